@@ -1,0 +1,28 @@
+// Shared by the test programs: where the sources are, and temporary folders that clean up.
+#pragma once
+#include <string>
+
+namespace testenv {
+
+// The repository and build folders as Windows paths (ctest passes them in the environment).
+std::string SourceDir();
+std::string BinaryDir();
+
+// A fresh empty folder under the Windows temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace testenv
