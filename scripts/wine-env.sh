@@ -45,6 +45,9 @@ wine_env_up() {
     wine_cmd wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
   fi
+  # Boot the prefix's background processes now, detached from our output: started by a test they
+  # would inherit ctest's pipe and hold it open after the test ends.
+  wine_cmd wineboot >/dev/null 2>&1 </dev/null || true
 }
 
 wine_env_down() {

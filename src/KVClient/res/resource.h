@@ -1,6 +1,10 @@
-// Resource ids of the client: string table, menus, dialogs, icons and bitmaps.
+// Resource ids of the client: string table, menus, dialogs, icons and bitmaps. Each layer keeps its
+// ids in its own header; the numbers are fixed interfaces and must stay unique across them.
 #pragma once
-
-// Strings used by the foundation tests and the message boxes.
-#define IDS_APP_CAPTION 1
-#define IDS_TEST_JAPANESE 9001
+#include "ids_foundation.h"
+#include "ids_settings.h"
+#include "ids_messages.h"
+#include "ids_transport.h"
+#include "ids_ras.h"
+#include "ids_dialogs.h"
+#include "ids_app.h"

@@ -1,0 +1,2 @@
+// Resource ids of the app layer.
+#pragma once

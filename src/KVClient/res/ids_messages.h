@@ -1,0 +1,2 @@
+// Resource ids of the messages layer.
+#pragma once

@@ -1,0 +1,2 @@
+// Resource ids of the ras layer.
+#pragma once

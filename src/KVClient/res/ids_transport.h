@@ -1,0 +1,2 @@
+// Resource ids of the transport layer.
+#pragma once
