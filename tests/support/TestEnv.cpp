@@ -40,10 +40,18 @@ void RemoveTree(const std::string& path) {
     RemoveDirectoryA(path.c_str());
 }
 
+// ctest passes the folders in the environment, but gtest_discover_tests keeps only the first
+// entry of a test's ENVIRONMENT list; the build's own folders stand in for what is missing (also
+// when a test program is run by hand).
+const char* FromEnvironment(const char* name, const char* built) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : built;
+}
+
 }  // namespace
 
-std::string SourceDir() { return UnixToWindows(std::getenv("TOLVANE_SOURCE_DIR")); }
-std::string BinaryDir() { return UnixToWindows(std::getenv("TOLVANE_BINARY_DIR")); }
+std::string SourceDir() { return UnixToWindows(FromEnvironment("TOLVANE_SOURCE_DIR", TOLVANE_BUILT_SOURCE_DIR)); }
+std::string BinaryDir() { return UnixToWindows(FromEnvironment("TOLVANE_BINARY_DIR", TOLVANE_BUILT_BINARY_DIR)); }
 
 TempDir::TempDir() {
     char base[MAX_PATH];
