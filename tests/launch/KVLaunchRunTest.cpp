@@ -29,6 +29,36 @@ bool CopyInto(const std::string& from, const std::string& to) {
     return CopyFileW(LongPath(from).c_str(), LongPath(to).c_str(), FALSE) != FALSE;
 }
 
+// Reads a whole file whatever the length of its path; empty when there is none.
+std::string ReadAnyFile(const std::string& path) {
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+// Empties and removes a folder of plain files whatever the length of its path (the temporary
+// folder's own clean-up takes only short paths).
+void RemoveLongFolder(const std::string& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((LongPath(path) + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((LongPath(path) + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(LongPath(path).c_str());
+}
+
 struct HandleCloser {
     HANDLE handle;
     ~HandleCloser() {
@@ -52,7 +82,7 @@ DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const st
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(LongPath(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+    if (!CreateProcessW(Wide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                         nullptr, Wide(folder).c_str(), &startup, &process)) {
         ADD_FAILURE() << "cannot start " << exe << ": " << GetLastError();
         return ~0u;
@@ -304,6 +334,28 @@ TEST_F(KVLaunchRun, TableOfRuns) {
         }
         EXPECT_EQ(StartedWords(testenv::ReadFileBytes(dir + "\\started.txt"), dir, folder, serviceName), run.started);
     }
+}
+
+// A launcher so deep in the folder tree that a path does not fit MAX_PATH must start nothing:
+// neither the program at a path cut to fit (decoys stand there) nor anything in the folder that
+// a cut module path would name.
+TEST_F(KVLaunchRun, JoinedPathTooLongStartsNothing) {
+    testenv::TempDir temp;
+    const std::string above = temp.File("server");
+    ASSERT_TRUE(CreateDirectoryA(above.c_str(), nullptr));
+    // "dir\K.exe" fits in MAX_PATH; "dir\KVEngine.exe" cut to 259 characters is "dir\KVEngine",
+    // "dir\KVAdmin.exe" is "dir\KVAdmin." (the same file as "dir\KVAdmin"): decoys stand there.
+    const std::string dir = above + "\\" + std::string(250 - above.size() - 1, 'L');
+    ASSERT_TRUE(CreateDirectoryW(LongPath(dir).c_str(), nullptr)) << GetLastError();
+    ASSERT_TRUE(CopyInto(Launcher(), dir + "\\K.exe")) << GetLastError();
+    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine.exe"));
+    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin.exe"));
+    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine"));
+    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin"));
+
+    EXPECT_EQ(RunToTheEnd(dir + "\\K.exe", "", temp.Path(), [] {}), 0u);
+    EXPECT_EQ(ReadAnyFile(dir + "\\started.txt"), "");
+    RemoveLongFolder(dir);
 }
 
 }  // namespace
