@@ -118,9 +118,20 @@ public:
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager_)
             return;
-        service_ = CreateServiceA(manager_, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                  SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, ("\"" + exe + "\"").c_str(), nullptr,
-                                  nullptr, nullptr, nullptr, nullptr);
+        const std::string command = "\"" + exe + "\"";
+        for (int attempt = 0; attempt < 2 && !service_; ++attempt) {
+            service_ = CreateServiceA(manager_, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
+                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                      command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+            // A service of the fixed default name may be left from an interrupted run.
+            if (!service_ && GetLastError() == ERROR_SERVICE_EXISTS) {
+                SC_HANDLE leftover = OpenServiceA(manager_, name.c_str(), DELETE);
+                if (leftover) {
+                    DeleteService(leftover);
+                    CloseServiceHandle(leftover);
+                }
+            }
+        }
     }
     ~TestService() {
         if (service_) {
@@ -180,7 +191,9 @@ struct HeldEvent {
 // ---- the runs ------------------------------------------------------------------------------
 
 enum class EngineActive { Absent, NotSignalled, Signalled };
-enum class Service { None, Registered, Running, Missing };
+// Registered: under a unique name given in the INI file; AsDefault: under the default name, which
+// the INI file leaves out.
+enum class Service { None, Registered, AsDefault, Running, Missing };
 
 struct LaunchCase {
     const char* name;
@@ -200,6 +213,7 @@ const LaunchCase cases[] = {
     {"service starts", "", "Yes", EngineActive::Absent, Service::Registered, "service", ""},
     {"service starts, truth by first character", "", "true", EngineActive::Absent, Service::Registered, "service",
      ""},
+    {"service of the default name starts", "", "Y", EngineActive::Absent, Service::AsDefault, "service", ""},
     {"missing service", "", "Yes", EngineActive::Absent, Service::Missing, "engine", ""},
     {"service already running", "", "1", EngineActive::Absent, Service::Running, "service", ""},
     {"service named but RunAsService no", "", "No", EngineActive::Absent, Service::Registered, "engine", ""},
@@ -271,9 +285,10 @@ TEST_F(KVLaunchRun, TableOfRuns) {
         ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin.exe"));
         ASSERT_TRUE(CopyInto(ServiceDouble(), dir + "\\RecordingService.exe"));
 
-        const std::string serviceName = UniqueServiceName();
+        const bool registered = run.service != Service::None && run.service != Service::Missing;
+        const std::string serviceName = run.service == Service::AsDefault ? "Pellinor" : UniqueServiceName();
         std::unique_ptr<TestService> service;
-        if (run.service == Service::Registered || run.service == Service::Running) {
+        if (registered) {
             service = std::make_unique<TestService>(serviceName, dir + "\\RecordingService.exe");
             ASSERT_TRUE(service->Registered()) << GetLastError();
             if (run.service == Service::Running) {
@@ -282,8 +297,9 @@ TEST_F(KVLaunchRun, TableOfRuns) {
             }
         }
         if (run.runAsService) {
-            const std::string ini = "[Service]\r\nRunAsService=" + std::string(run.runAsService) +
-                                    "\r\nServiceName=" + serviceName + "\r\n";
+            std::string ini = "[Service]\r\nRunAsService=" + std::string(run.runAsService) + "\r\n";
+            if (run.service != Service::AsDefault)
+                ini += "ServiceName=" + serviceName + "\r\n";
             ASSERT_TRUE(testenv::WriteFileBytes(dir + "\\Pellinor.ini", ini));
         }
 
@@ -328,7 +344,7 @@ TEST_F(KVLaunchRun, TableOfRuns) {
             EXPECT_EQ(firstSet, std::string(run.eventsSet, 1)) << "set first";
         }
 
-        if (service && run.service == Service::Registered) {
+        if (service && run.service != Service::Running) {
             const DWORD state = service->SettledState();
             EXPECT_EQ(state == SERVICE_RUNNING, std::string(run.started) == "service") << "service state " << state;
         }
