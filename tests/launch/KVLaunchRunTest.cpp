@@ -44,20 +44,24 @@ std::string ReadAnyFile(const std::string& path) {
     return content;
 }
 
-// Empties and removes a folder of plain files whatever the length of its path (the temporary
-// folder's own clean-up takes only short paths).
-void RemoveLongFolder(const std::string& path) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((LongPath(path) + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((LongPath(path) + L"\\" + found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+// A folder of plain files whatever the length of its path, emptied and removed at the end (the
+// temporary folder's own clean-up takes only short paths).
+struct LongFolder {
+    std::string path;
+    bool made = CreateDirectoryW(LongPath(path).c_str(), nullptr) != FALSE;
+    ~LongFolder() {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((LongPath(path) + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW((LongPath(path) + L"\\" + found.cFileName).c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(LongPath(path).c_str());
     }
-    RemoveDirectoryW(LongPath(path).c_str());
-}
+};
 
 struct HandleCloser {
     HANDLE handle;
@@ -114,7 +118,7 @@ DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const st
 // program; stopped and removed afterwards.
 class TestService {
 public:
-    TestService(const std::string& name, const std::string& exe) : name_(name) {
+    TestService(const std::string& name, const std::string& exe) {
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager_)
             return;
@@ -176,7 +180,6 @@ public:
     }
 
 private:
-    std::string name_;
     SC_HANDLE manager_ = nullptr;
     SC_HANDLE service_ = nullptr;
 };
@@ -352,26 +355,22 @@ TEST_F(KVLaunchRun, TableOfRuns) {
     }
 }
 
-// A launcher so deep in the folder tree that a path does not fit MAX_PATH must start nothing:
-// neither the program at a path cut to fit (decoys stand there) nor anything in the folder that
-// a cut module path would name.
+// A launcher in a folder so deep that the paths it joins do not fit MAX_PATH starts nothing, in
+// particular not the programs at those paths cut to fit: decoys stand there.
 TEST_F(KVLaunchRun, JoinedPathTooLongStartsNothing) {
     testenv::TempDir temp;
-    const std::string above = temp.File("server");
-    ASSERT_TRUE(CreateDirectoryA(above.c_str(), nullptr));
-    // "dir\K.exe" fits in MAX_PATH; "dir\KVEngine.exe" cut to 259 characters is "dir\KVEngine",
-    // "dir\KVAdmin.exe" is "dir\KVAdmin." (the same file as "dir\KVAdmin"): decoys stand there.
-    const std::string dir = above + "\\" + std::string(250 - above.size() - 1, 'L');
-    ASSERT_TRUE(CreateDirectoryW(LongPath(dir).c_str(), nullptr)) << GetLastError();
-    ASSERT_TRUE(CopyInto(Launcher(), dir + "\\K.exe")) << GetLastError();
-    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine.exe"));
-    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin.exe"));
-    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine"));
-    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin"));
+    // "dir\K.exe" fits; "dir\KVEngine.exe" cut to 259 characters is "dir\KVEngine", and
+    // "dir\KVAdmin.exe" is "dir\KVAdmin.", the same file as "dir\KVAdmin".
+    const LongFolder dir{temp.Path() + "\\" + std::string(250 - temp.Path().size() - 1, 'L')};
+    ASSERT_TRUE(dir.made) << GetLastError();
+    ASSERT_TRUE(CopyInto(Launcher(), dir.path + "\\K.exe")) << GetLastError();
+    ASSERT_TRUE(CopyInto(Engine(), dir.path + "\\KVEngine.exe"));
+    ASSERT_TRUE(CopyInto(Admin(), dir.path + "\\KVAdmin.exe"));
+    ASSERT_TRUE(CopyInto(Engine(), dir.path + "\\KVEngine"));
+    ASSERT_TRUE(CopyInto(Admin(), dir.path + "\\KVAdmin"));
 
-    EXPECT_EQ(RunToTheEnd(dir + "\\K.exe", "", temp.Path(), [] {}), 0u);
-    EXPECT_EQ(ReadAnyFile(dir + "\\started.txt"), "");
-    RemoveLongFolder(dir);
+    EXPECT_EQ(RunToTheEnd(dir.path + "\\K.exe", "", temp.Path(), [] {}), 0u);
+    EXPECT_EQ(ReadAnyFile(dir.path + "\\started.txt"), "");
 }
 
 }  // namespace
