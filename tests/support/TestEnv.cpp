@@ -40,9 +40,7 @@ void RemoveTree(const std::string& path) {
     RemoveDirectoryA(path.c_str());
 }
 
-// ctest passes the folders in the environment, but gtest_discover_tests keeps only the first
-// entry of a test's ENVIRONMENT list; the build's own folders stand in for what is missing (also
-// when a test program is run by hand).
+// The environment (set by ctest) wins; the folders of the build that made the program otherwise.
 const char* FromEnvironment(const char* name, const char* built) {
     const char* value = std::getenv(name);
     return value && *value ? value : built;
@@ -50,8 +48,8 @@ const char* FromEnvironment(const char* name, const char* built) {
 
 }  // namespace
 
-std::string SourceDir() { return UnixToWindows(FromEnvironment("TOLVANE_SOURCE_DIR", TOLVANE_BUILT_SOURCE_DIR)); }
-std::string BinaryDir() { return UnixToWindows(FromEnvironment("TOLVANE_BINARY_DIR", TOLVANE_BUILT_BINARY_DIR)); }
+std::string SourceDir() { return UnixToWindows(FromEnvironment("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE_DIR_BUILT)); }
+std::string BinaryDir() { return UnixToWindows(FromEnvironment("TOLVANE_BINARY_DIR", TOLVANE_BINARY_DIR_BUILT)); }
 
 TempDir::TempDir() {
     char base[MAX_PATH];
