@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "KVClient/foundation/StringSearch.h"
-#include "KVClient/messages/TrimStub.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
