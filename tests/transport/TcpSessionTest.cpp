@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TransportMessages.h"
@@ -306,19 +307,17 @@ TEST_F(TcpSessionTest, FullTranscriptStartsAgainWithTheNewestLine) {
 
 class ExitLink : public MainPaneLink {
 public:
-    explicit ExitLink(HWND w) : window(w) {}
     void SetTrayTip(const char* tip) override { tips.push_back(tip); }
     bool ExitAfterSend() const override { return exitAfterSend; }
-    HWND Window() const override { return window; }
-    HWND window;
     bool exitAfterSend = false;
     std::vector<std::string> tips;
 };
 
 TEST_F(TcpSessionTest, SessionCountsAndExitAfterSend) {
     HWND pane = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ExitLink link(pane);
+    ExitLink link;
     SetMainPaneLink(&link);
+    SetWorkingWindowHandle(pane);
     {
         SessionDouble smtp(Settings(25));
         SessionDouble other(Settings(25), 1);
@@ -338,6 +337,7 @@ TEST_F(TcpSessionTest, SessionCountsAndExitAfterSend) {
     EXPECT_EQ(msg.wParam, CM_EXIT_CLIENT);
     EXPECT_FALSE(PeekMessageA(&msg, pane, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     SetMainPaneLink(nullptr);
+    SetWorkingWindowHandle(nullptr);
     DestroyWindow(pane);
 }
 

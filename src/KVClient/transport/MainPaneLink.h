@@ -1,6 +1,6 @@
-// What the mail transport asks of the working window: the tray icon's tip, the exit-after-send
-// flag, and where to post CM_EXIT_CLIENT. The application registers its link when the working
-// window exists; without one these uses do nothing.
+// What the mail transport asks of the working window: the tray icon's tip and the exit-after-send
+// flag (CM_EXIT_CLIENT goes to WorkingWindowHandle()). The application registers its link when
+// the working window exists; without one these uses do nothing.
 #pragma once
 #include <windows.h>
 
@@ -9,7 +9,6 @@ public:
     virtual ~MainPaneLink() = default;
     virtual void SetTrayTip(const char* tip) = 0;
     virtual bool ExitAfterSend() const = 0;
-    virtual HWND Window() const = 0;
 };
 
 void SetMainPaneLink(MainPaneLink* link);

@@ -1,17 +1,17 @@
 #include "KVClient/transport/TcpSession.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "KVClient/foundation/DateText.h"
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SessionText.h"
 #include "KVClient/transport/TransportMessages.h"
-#include "owl/Application.h"
 
 int LiveSessionCount = 0;
 int SmtpSessionCount = 0;
@@ -72,7 +72,7 @@ TcpSession::~TcpSession() {
     CloseUploadFile();
     if (MainPaneLink* link = GetMainPaneLink())
         if (link->ExitAfterSend())
-            PostMessageA(link->Window(), WM_COMMAND, CM_EXIT_CLIENT, 0);
+            PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
 }
 
 // ---- Defaults of the overridable operations.
@@ -94,22 +94,6 @@ void TcpSession::LogLine(const char* text) {
         ClearTranscript();
         AddTranscriptLine(line);
     }
-}
-
-std::string TcpSession::Text(UINT id) const {
-    char text[1024];
-    const int n = LoadStringA(OWL::ResourceModule(), id, text, sizeof text);
-    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
-}
-
-std::string TcpSession::FormatText(UINT id, ...) const {
-    const std::string format = Text(id);
-    char text[2048];
-    va_list args;
-    va_start(args, id);
-    std::vsnprintf(text, sizeof text, format.c_str(), args);
-    va_end(args);
-    return text;
 }
 
 // ---- Set-up and state.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/transport/OutgoingQueue.h"
 #include "KVClient/transport/Socket.h"
 #include "KVClient/transport/TlsChannel.h"
@@ -142,8 +143,13 @@ public:
 protected:
     // Marks the session over and ends it, once: events that arrive later change nothing.
     void Finish();
-    std::string Text(UINT id) const;
-    std::string FormatText(UINT id, ...) const;
+    static std::string Text(UINT id) { return LoadResString(id); }
+    template <typename... Args>
+    static std::string FormatText(UINT id, Args... args) {
+        char text[1024];
+        FormatResString(text, sizeof text, id, args...);
+        return text;
+    }
 
 private:
     void ArmTick(UINT message, int seconds);
