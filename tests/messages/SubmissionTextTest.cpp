@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KVClient/messages/MessageText.h"
+#include "KVClient/messages/SubmissionText.h"
 
 namespace {
 
