@@ -67,9 +67,9 @@ TEST(FaxDirectives, BlockFollowsTheRecordsAndSettings) {
              in.markers = {"FAXTO:", "EMAILTO:", "NAME:", "COMPANY:", "SUBJECT:", "BODY:", true};
              in.faxList = {"1, \"x\", \"y\""};
              in.emailList = {"a@b"};
-             in.schedule = "s";
-             in.subject = "t";
-             in.comments = "c";
+             in.schedule = "later";
+             in.subject = "subj";
+             in.comments = "note";
              in.confirmSend = true;
              in.noCoverPage = in.hasDocuments = true;
          },
