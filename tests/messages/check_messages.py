@@ -2,7 +2,7 @@
 """Reads the message files that the corpus writer left, with Python's own MIME parser, and checks
 them against the expectations written beside them.
 
-The corpus folder holds one folder per case. Each case folder holds the queue's message files and
+The corpus folder holds one folder per case. Each case's queue folder holds its message files and
 expect.txt, one statement a line:
     message NAME               the next statements are about this message file
     header NAME: VALUE         the header field has exactly this value
@@ -15,6 +15,7 @@ expect.txt, one statement a line:
     nofile NAME                no such file in the folder
 Every message file in the folder must be named by a "message" statement.
 """
+import base64
 import email
 import email.policy
 import os
@@ -25,6 +26,8 @@ BOUNDARY = "Pellinor_Part_Break"
 
 
 def unix_path(windows_path):
+    # The expectations hold the program's code page 932 bytes; Wine stores names as Unicode.
+    windows_path = windows_path.encode("utf-8", "surrogateescape").decode("cp932")
     if re.match(r"^[Zz]:", windows_path):
         windows_path = windows_path[2:]
     return windows_path.replace("\\", "/")
@@ -33,6 +36,13 @@ def unix_path(windows_path):
 def decode_name(raw):
     # Header values arrive as surrogate-escaped text for 8-bit (code page 932) bytes.
     return raw.encode("utf-8", "surrogateescape") if isinstance(raw, str) else raw
+
+
+def raw_name_param(part):
+    # The name parameter as the bytes stand in the file (get_param would decode 8-bit bytes).
+    raw = next((v for k, v in part.raw_items() if k.lower() == "content-type"), "")
+    found = re.search(r'name="([^"]*)"', raw)
+    return found.group(1) if found else None
 
 
 class Failure(Exception):
@@ -68,6 +78,9 @@ def check_base64_body(part, source, label):
         expected = f.read()
     got = part.get_payload(decode=True) or b""
     check(got == expected, "%s: decoded %d bytes differ from the %d bytes of %s" % (label, len(got), len(expected), source))
+    encoded = base64.b64encode(expected)
+    canonical = [encoded[i:i + 60] for i in range(0, len(encoded), 60)]
+    check(lines == canonical, "%s: the body is not the standard base64 of the file in 60-character lines" % label)
 
 
 def check_message(folder, name, spec):
@@ -97,7 +110,7 @@ def check_message(folder, name, spec):
     for index, (part, (ctype, pname, disp, source)) in enumerate(zip(parts, spec["parts"])):
         label = "%s part %d" % (name, index + 1)
         check(part.get_content_type() == ctype, "%s: type %s, not %s" % (label, part.get_content_type(), ctype))
-        got_name = part.get_param("name")
+        got_name = raw_name_param(part)
         check(decode_name(got_name or "-") == decode_name(pname), "%s: name %r, not %r" % (label, got_name, pname))
         got_disp = part.get("Content-Disposition", "-")
         check(got_disp == disp, "%s: disposition %r, not %r" % (label, got_disp, disp))
@@ -149,8 +162,10 @@ def main(corpus):
         return 1
     failures = 0
     for case in cases:
-        folder = os.path.join(corpus, case)
+        folder = os.path.join(corpus, case, "queue")
         try:
+            leftovers = [n for n in os.listdir(folder) if n.upper().endswith((".LCK", ".TMP"))]
+            check(not leftovers, "lock or work files left: %r" % leftovers)
             messages, absent = parse_expectations(os.path.join(folder, "expect.txt"))
             present = sorted(n for n in os.listdir(folder) if n.upper().endswith(".MSG"))
             check(present == sorted(messages), "message files %r, expected %r" % (present, sorted(messages)))
