@@ -29,7 +29,7 @@ TEST(FileFunctions, ExistenceSizeAndDirectoryTree) {
     EXPECT_EQ(GetFileSizeOf(file.c_str()), 1234u);
     CloseHandle(writer);
 
-    std::string deep = dir.File("one\\two\\\x95\x5c");  // a level named 表 (trail byte 0x5C)
+    std::string deep = dir.File("one\\two\\\x95\x5c");  // a level named U+8868 (trail byte 0x5C)
     char path[MAX_PATH];
     strcpy(path, deep.c_str());
     EXPECT_TRUE(CreateDirectoryTree(path));
