@@ -118,6 +118,7 @@ public:
     // The five stored secrets, plain in and out. Stored protected for the current user; older
     // scrambled or plain values are read and rewritten protected. A value that cannot be
     // unprotected (another user or machine) reads as empty and stays until a new one is set.
+    // Setters keep at most 189 bytes of a value (cut at a character boundary).
     const char* GetFaxPassword();
     void SetFaxPassword(const char* value);
     const char* GetAuthLogon();
