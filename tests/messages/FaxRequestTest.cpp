@@ -92,6 +92,25 @@ TEST_F(FaxRequest, ScanToEmailEdgeLists) {
     }
 }
 
+TEST_F(FaxRequest, LongValuesAreWrittenWhole) {
+    const std::string name(498, 'N');
+    const std::string faxEntry = "1234, \"" + name + "\", \"C\"";  // 511 characters
+    const std::string address = std::string(300, 'a') + "@example.com";
+    const std::string domain = "mail." + std::string(249, 'd');  // the longest the store returns
+    Put("Domain", "HeloDomainName", domain.c_str());
+    ComposeRecords r;
+    r.parameters.Recipients.AddString(faxEntry);
+    r.parameters.Recipients.AddString("Email: " + address);
+    ASSERT_EQ(faxEntry.size(), 511u);
+    ASSERT_TRUE(r.Build("scan"));
+    const auto names = QueuedMessages();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string mail = Queued(names[0]);
+    EXPECT_TRUE(Has(mail, "Received: from Pellinor for <" + address + ">; "));
+    EXPECT_TRUE(Has(mail, "@" + domain + ">\r\n"));
+    EXPECT_TRUE(Has(Queued(names[1]), "\r\nFAXNUMBER: 1234, \"" + name + "\", \"C\"\r\n"));
+}
+
 TEST_F(FaxRequest, AutoExtractCarriesTheMarkersInsteadOfRecipients) {
     AutoExtractMode = true;
     Put("FaxParms", "EachPageSeparate", "Yes");

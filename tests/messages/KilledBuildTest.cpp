@@ -22,7 +22,8 @@ protected:
 TEST_F(KilledBuildChild, DISABLED_Build) {
     ComposeRecords r;
     r.parameters.Recipients.AddString("1, \"\", \"\"");
-    r.attachments.Files.AddString(root_ + "\\big.bin");
+    for (int i = 0; i < 4; ++i)  // long enough to be caught half-way
+        r.attachments.Files.AddString(root_ + "\\big.bin");
     EXPECT_TRUE(r.Build());
 }
 

@@ -83,20 +83,20 @@ def check_base64_body(part, source, label):
     check(lines == canonical, "%s: the body is not the standard base64 of the file in 60-character lines" % label)
 
 
-def check_message(folder, name, spec):
+def check_message(folder, name, wanted_msg):
     with open(os.path.join(folder, name), "rb") as f:
         data = f.read()
     check_line_ends(data)
     msg = email.message_from_bytes(data, policy=email.policy.compat32)
     check(not msg.defects, "%s: parser defects %r" % (name, msg.defects))
-    for field, value in spec["headers"]:
+    for field, value in wanted_msg["headers"]:
         got = msg.get_all(field)
         check(got is not None and len(got) == 1, "%s: header %s present %s times" % (name, field, len(got or [])))
         check(decode_name(got[0]) == decode_name(value), "%s: %s is %r, not %r" % (name, field, got[0], value))
     delivered = msg.get_all("X-Pellinor-Deliver-To") or []
-    check([decode_name(d) for d in delivered] == [decode_name(d) for d in spec["deliver"]],
-          "%s: delivery lines %r, not %r" % (name, delivered, spec["deliver"]))
-    if spec["single"]:
+    check([decode_name(d) for d in delivered] == [decode_name(d) for d in wanted_msg["deliver"]],
+          "%s: delivery lines %r, not %r" % (name, delivered, wanted_msg["deliver"]))
+    if wanted_msg["single"]:
         check(not msg.is_multipart(), "%s: is multipart" % name)
         check(data.endswith(b"\r\n\r\n") and data.count(b"\r\n\r\n") == 1, "%s: has a body" % name)
         return
@@ -105,9 +105,9 @@ def check_message(folder, name, spec):
     check(msg.get_boundary() == BOUNDARY, "%s: boundary %r" % (name, msg.get_boundary()))
     check(data.endswith(b"\r\n--" + BOUNDARY.encode() + b"--\r\n"), "%s: no closing boundary at the end" % name)
     parts = msg.get_payload()
-    check(len(parts) == len(spec["parts"]), "%s: %d parts, expected %d: %r" % (
-        name, len(parts), len(spec["parts"]), [p.get_content_type() for p in parts]))
-    for index, (part, (ctype, pname, disp, source)) in enumerate(zip(parts, spec["parts"])):
+    check(len(parts) == len(wanted_msg["parts"]), "%s: %d parts, expected %d: %r" % (
+        name, len(parts), len(wanted_msg["parts"]), [p.get_content_type() for p in parts]))
+    for index, (part, (ctype, pname, disp, source)) in enumerate(zip(parts, wanted_msg["parts"])):
         label = "%s part %d" % (name, index + 1)
         check(part.get_content_type() == ctype, "%s: type %s, not %s" % (label, part.get_content_type(), ctype))
         got_name = raw_name_param(part)
@@ -121,7 +121,7 @@ def check_message(folder, name, spec):
             text = part.get_payload(decode=False)
             text = text.encode("ascii", "surrogateescape") if isinstance(text, str) else text
             lines = text.replace(b"\r\n", b"\n").split(b"\n")
-            for wanted in spec["textlines"]:
+            for wanted in wanted_msg["textlines"]:
                 check(decode_name(wanted) in lines, "%s: no text line %r" % (label, wanted))
 
 
@@ -171,8 +171,8 @@ def main(corpus):
             check(present == sorted(messages), "message files %r, expected %r" % (present, sorted(messages)))
             for name in absent:
                 check(not os.path.exists(os.path.join(folder, name)), "%s exists" % name)
-            for name, spec in sorted(messages.items()):
-                check_message(folder, name, spec)
+            for name, wanted_msg in sorted(messages.items()):
+                check_message(folder, name, wanted_msg)
             print("ok   %s (%d messages)" % (case, len(messages)))
         except (Failure, OSError) as e:
             failures += 1

@@ -14,10 +14,10 @@ extern bool AutoExtractMode;
 
 // Writes the fax request: with a scan-to-e-mail address (only whether it is empty counts) first an
 // e-mail pass to the list's e-mail addresses, then a server pass when the list holds fax entries;
-// without one, the server pass alone. True
-// when every file was written; the sent temporary files are then deleted. False when a file could
-// not be created, written, or an existing document could not be read: that message is removed,
-// messages completed before it stay queued, and no temporary file is deleted.
+// without one, the server pass alone. True when every file was written; the sent temporary files
+// are then deleted. False when a file could not be created or written, or an existing document
+// could not be read: that message is removed, messages completed before it stay queued, and no
+// temporary file is deleted.
 bool BuildFaxMessage(const char* scanToEmail, const FaxParametersData& parameters, const FaxOptionsData& options,
                      const FaxSchedulerData& scheduler, const FaxAttachmentsData& attachments,
                      const FaxCoverPagesData& coverPages, const char* scanImagePath);
