@@ -9,6 +9,7 @@
 #include "KVClient/transport/TransportMessages.h"
 #include "Loopback.h"
 #include "SessionDouble.h"
+#include "TransferModel.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -178,27 +179,6 @@ TEST_F(TcpSessionTest, IdleTimeoutAfterTheGreeting) {
     EXPECT_EQ(s.ends, 1);
     EXPECT_TRUE(s.Logged("Connection timed out!"));
     s.CloseSocket();
-}
-
-// Independent model of the transfer: each line that begins with "." gets another, then the
-// terminator follows the data with its own line break.
-std::string Stuffed(const std::string& data) {
-    std::string out;
-    size_t start = 0;
-    while (start <= data.size()) {
-        if (start < data.size() && data[start] == '.')
-            out += '.';
-        const size_t crlf = data.find("\r\n", start);
-        if (crlf == std::string::npos) {
-            out.append(data, start, std::string::npos);
-            break;
-        }
-        out.append(data, start, crlf + 2 - start);
-        start = crlf + 2;
-        if (start == data.size())
-            break;
-    }
-    return out + "\r\n.\r\n";
 }
 
 std::string MessageOfSize(size_t size) {
