@@ -51,6 +51,17 @@ SessionSettings ReadSessionSettings(SettingsStore& store) {
     return s;
 }
 
+namespace {
+SettingsStore* transportSettings = nullptr;
+}
+
+void SetTransportSettings(SettingsStore* store) { transportSettings = store; }
+SettingsStore* TransportSettings() { return transportSettings; }
+
+SessionSettings CurrentSessionSettings() {
+    return transportSettings ? ReadSessionSettings(*transportSettings) : SessionSettings();
+}
+
 TcpSession::TcpSession(int kind, const SessionSettings& settings)
     : kind_(kind), settings_(settings), socket_(SocketAddress(), AF_INET, SOCK_STREAM, 0) {
     ++LiveSessionCount;

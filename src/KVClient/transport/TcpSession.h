@@ -37,6 +37,12 @@ struct SessionSettings {
 };
 SessionSettings ReadSessionSettings(SettingsStore& store);
 
+// The process's settings store as the start-up registers it for the transport; sessions read their
+// settings from it (the defaults above while none is registered).
+void SetTransportSettings(SettingsStore* store);
+SettingsStore* TransportSettings();
+SessionSettings CurrentSessionSettings();
+
 class TcpSession {
 public:
     static constexpr size_t kReplyBufferSize = 12288;  // text and its NUL
