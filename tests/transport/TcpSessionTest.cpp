@@ -289,6 +289,7 @@ class ExitLink : public MainPaneLink {
 public:
     void SetTrayTip(const char* tip) override { tips.push_back(tip); }
     bool ExitAfterSend() const override { return exitAfterSend; }
+    TimeManager* Timers() const override { return nullptr; }
     bool exitAfterSend = false;
     std::vector<std::string> tips;
 };

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TcpWnd.h"
 #include "KVClient/transport/TransportMessages.h"
@@ -20,7 +22,6 @@ class ScriptedTcpWnd : public TcpWnd {
 public:
     ScriptedTcpWnd(int dialogId, std::string host, int port)
         : TcpWnd(nullptr, kSessionKindSmtp, dialogId), host_(std::move(host)), port_(port) {}
-    ~ScriptedTcpWnd() override { StopTicks(); }
     using TcpSession::Finish;
 
     void SetupWindow() override {
@@ -60,8 +61,6 @@ public:
             Finish();
     }
     void OnTimeout() override { Finish(); }
-    void StartTick(UINT message, int) override { ticks.insert(message); }
-    void StopTick(UINT message) override { ticks.erase(message); }
 
     bool Shows(const std::string& text) const {
         for (const std::string& line : transcript)
@@ -73,7 +72,6 @@ public:
     std::function<void(const std::string&)> onReply;
     std::vector<std::string> transcript;
     std::map<int, std::string> texts;
-    std::set<UINT> ticks;
     int progress = -1;
     int ends = 0;
     int cancels = 0;
@@ -97,8 +95,24 @@ private:
     int port_;
 };
 
+// The working window's part: the timer service and the tray tip.
+class PaneLink : public MainPaneLink {
+public:
+    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
+        timers.Create();
+        SetMainPaneLink(this);
+    }
+    ~PaneLink() override { SetMainPaneLink(nullptr); }
+    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
+    bool ExitAfterSend() const override { return false; }
+    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
+    TimeManager timers;
+    std::vector<std::string> tips;
+};
+
 struct TcpWndTest : ::testing::Test {
     SocketManager winsock{1, 1, true};
+    PaneLink pane;
 };
 
 TEST_F(TcpWndTest, HiddenSessionResolvesConnectsAndShowsItsTranscript) {
@@ -162,7 +176,28 @@ TEST_F(TcpWndTest, VisibleSessionShowsUploadProgressAndDisconnects) {
     EXPECT_EQ(wnd.progress, 63);
     EXPECT_EQ(wnd.texts[IDC_TCP_RATE].rfind("20007 (", 0), 0u) << wnd.texts[IDC_TCP_RATE];
     EXPECT_TRUE(wnd.Shows("Transfer Complete."));
+    ASSERT_FALSE(pane.tips.empty());
+    EXPECT_EQ(pane.tips[pane.tips.size() - 2], "Sent: 20007 of 20002 bytes");
+    EXPECT_EQ(pane.tips.back(), "");  // cleared when the transfer completes
     wnd.CloseSocket();
+}
+
+TEST_F(TcpWndTest, TicksOfTheTimerServiceEndASilentSession) {
+    loopback::Server server([](SOCKET c) { loopback::ReadAll(c); });
+    HWND window = nullptr;
+    {
+        ScriptedTcpWnd wnd(IDD_TCP_HIDDEN, "127.0.0.1", server.Port());
+        SessionSettings settings = wnd.Settings();
+        settings.protocolSeconds = 1;
+        wnd.SetSettings(settings);
+        EXPECT_EQ(wnd.Execute(), IDOK);
+        EXPECT_TRUE(wnd.Shows("1 second wait for protocol timeout exceeded."));
+        window = wnd.WindowHandle();
+        wnd.CloseSocket();
+    }
+    // The session removed its slots: the service has no tick left for its window.
+    for (UINT tick : {UM_COUNTDOWN_TICK, UM_CONNECT_TICK, UM_PROTOCOL_TICK})
+        EXPECT_FALSE(pane.timers.RemoveTimer(window, tick)) << tick;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "KVClient/transport/TcpWnd.h"
 
+#include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WindowPlacement.h"
+#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/TransportMessages.h"
 
@@ -29,7 +31,19 @@ TcpWnd::TcpWnd(OWL::TWindow* parent, int kind, int dialogId, HINSTANCE module)
         Progress = new OWL::TProgressBar(this, IDC_TCP_PROGRESS);
 }
 
-TcpWnd::~TcpWnd() = default;
+TcpWnd::~TcpWnd() { StopTicks(); }
+
+void TcpWnd::StartTick(UINT message, int seconds) {
+    if (MainPaneLink* link = GetMainPaneLink())
+        if (TimeManager* timers = link->Timers())
+            timers->AddTimer(WindowHandle(), message, seconds);
+}
+
+void TcpWnd::StopTick(UINT message) {
+    if (MainPaneLink* link = GetMainPaneLink())
+        if (TimeManager* timers = link->Timers())
+            timers->RemoveTimer(WindowHandle(), message);  // the handle kept at set-up
+}
 
 void TcpWnd::SetupWindow() {
     OWL::TDialog::SetupWindow();

@@ -2,6 +2,7 @@
 // TcpSession. It routes socket, host-lookup and tick messages to the session, shows the
 // transcript, the countdown and the upload progress, and runs the Disconnect button.
 // Still abstract: the protocol (SmtpWnd) supplies the session's pure operations.
+// Removes its ticks when it goes; SmtpWnd's destructor runs before, with the session still whole.
 #pragma once
 #include "KVClient/transport/TcpSession.h"
 #include "owl/Controls.h"
@@ -23,6 +24,9 @@ public:
     int StartHostLookup(const char* host) override;
     std::string SocketErrorText(int error) override;
     void Repaint() override;
+    // Ticks come from the working window's timer service.
+    void StartTick(UINT message, int seconds) override;
+    void StopTick(UINT message) override;
 
 protected:
     LRESULT EvHostLookupDone(WPARAM wParam, LPARAM lParam);
