@@ -261,6 +261,37 @@ TEST_F(TcpSessionTest, ServerDropsTheConnectionMidUpload) {
     s.CloseSocket();
 }
 
+TEST_F(TcpSessionTest, AConnectionResetDoesNotEndTheNextConnection) {
+    loopback::Server first([](SOCKET c) {
+        loopback::SendText(c, "220 first\r\n");
+        loopback::ReadAll(c);
+    });
+    loopback::Server second([](SOCKET c) {
+        loopback::SendText(c, "220 second\r\n");
+        loopback::ReadAll(c);
+    });
+    SessionDouble s(Settings(first.Port()));
+    s.onReply = [&](const std::string& line) {
+        if (line == "220 first")  // the platform reports a reset of the first connection
+            PostMessageA(s.WindowHandle(), UM_SOCKET_NOTIFY, static_cast<WPARAM>(s.GetSocket().GetHandle()),
+                         WSAMAKESELECTREPLY(FD_CLOSE, WSAECONNRESET));
+        else
+            s.Finish();
+    };
+    // Like the SMTP session: the end of one message starts the next one's connection.
+    s.onEnd = [&] {
+        if (s.ends == 1) {
+            s.SetOver(false);
+            s.Connect("127.0.0.1", kSessionKindSmtp, second.Port());
+        }
+    };
+    s.Connect("127.0.0.1", kSessionKindSmtp, first.Port());
+    ASSERT_TRUE(loopback::PumpUntil([&] { return s.ends >= 2; }));
+    EXPECT_EQ(s.replies, (std::vector<std::string>{"220 first", "220 second"})) << ::testing::PrintToString(s.Texts());
+    EXPECT_TRUE(s.Logged("Unexpected socket closure"));
+    s.CloseSocket();
+}
+
 TEST_F(TcpSessionTest, ReplyWithoutLineEndOverrunsTheBuffer) {
     loopback::Server server([](SOCKET c) {
         loopback::SendText(c, std::string(TcpSession::kReplyBufferSize, 'x'));
