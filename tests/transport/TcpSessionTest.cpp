@@ -9,6 +9,7 @@
 #include "KVClient/transport/TransportMessages.h"
 #include "Loopback.h"
 #include "SessionDouble.h"
+#include "TransferModel.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -180,27 +181,6 @@ TEST_F(TcpSessionTest, IdleTimeoutAfterTheGreeting) {
     s.CloseSocket();
 }
 
-// Independent model of the transfer: each line that begins with "." gets another, then the
-// terminator follows the data with its own line break.
-std::string Stuffed(const std::string& data) {
-    std::string out;
-    size_t start = 0;
-    while (start <= data.size()) {
-        if (start < data.size() && data[start] == '.')
-            out += '.';
-        const size_t crlf = data.find("\r\n", start);
-        if (crlf == std::string::npos) {
-            out.append(data, start, std::string::npos);
-            break;
-        }
-        out.append(data, start, crlf + 2 - start);
-        start = crlf + 2;
-        if (start == data.size())
-            break;
-    }
-    return out + "\r\n.\r\n";
-}
-
 std::string MessageOfSize(size_t size) {
     std::string data;
     unsigned seed = 7;
@@ -281,6 +261,37 @@ TEST_F(TcpSessionTest, ServerDropsTheConnectionMidUpload) {
     s.CloseSocket();
 }
 
+TEST_F(TcpSessionTest, AConnectionResetDoesNotEndTheNextConnection) {
+    loopback::Server first([](SOCKET c) {
+        loopback::SendText(c, "220 first\r\n");
+        loopback::ReadAll(c);
+    });
+    loopback::Server second([](SOCKET c) {
+        loopback::SendText(c, "220 second\r\n");
+        loopback::ReadAll(c);
+    });
+    SessionDouble s(Settings(first.Port()));
+    s.onReply = [&](const std::string& line) {
+        if (line == "220 first")  // the platform reports a reset of the first connection
+            PostMessageA(s.WindowHandle(), UM_SOCKET_NOTIFY, static_cast<WPARAM>(s.GetSocket().GetHandle()),
+                         WSAMAKESELECTREPLY(FD_CLOSE, WSAECONNRESET));
+        else
+            s.Finish();
+    };
+    // Like the SMTP session: the end of one message starts the next one's connection.
+    s.onEnd = [&] {
+        if (s.ends == 1) {
+            s.SetOver(false);
+            s.Connect("127.0.0.1", kSessionKindSmtp, second.Port());
+        }
+    };
+    s.Connect("127.0.0.1", kSessionKindSmtp, first.Port());
+    ASSERT_TRUE(loopback::PumpUntil([&] { return s.ends >= 2; }));
+    EXPECT_EQ(s.replies, (std::vector<std::string>{"220 first", "220 second"})) << ::testing::PrintToString(s.Texts());
+    EXPECT_TRUE(s.Logged("Unexpected socket closure"));
+    s.CloseSocket();
+}
+
 TEST_F(TcpSessionTest, ReplyWithoutLineEndOverrunsTheBuffer) {
     loopback::Server server([](SOCKET c) {
         loopback::SendText(c, std::string(TcpSession::kReplyBufferSize, 'x'));
@@ -309,6 +320,7 @@ class ExitLink : public MainPaneLink {
 public:
     void SetTrayTip(const char* tip) override { tips.push_back(tip); }
     bool ExitAfterSend() const override { return exitAfterSend; }
+    TimeManager* Timers() const override { return nullptr; }
     bool exitAfterSend = false;
     std::vector<std::string> tips;
 };
