@@ -5,6 +5,8 @@ set -euo pipefail
 dir="${1:?folder}"
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$dir"
+# Each run reads only what it delivered itself.
+rm -rf "$dir/maildir"
 bash "$here/exim_up.sh" "$dir" main
 bash "$here/exim_up.sh" "$dir" implicit
 rm -f "$dir/scripted.ports"
