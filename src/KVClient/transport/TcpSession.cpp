@@ -51,15 +51,9 @@ SessionSettings ReadSessionSettings(SettingsStore& store) {
     return s;
 }
 
-namespace {
-SettingsStore* transportSettings = nullptr;
-}
-
-void SetTransportSettings(SettingsStore* store) { transportSettings = store; }
-SettingsStore* TransportSettings() { return transportSettings; }
-
 SessionSettings CurrentSessionSettings() {
-    return transportSettings ? ReadSessionSettings(*transportSettings) : SessionSettings();
+    SettingsStore* store = SettingsStore::InstanceOrNull();
+    return store ? ReadSessionSettings(*store) : SessionSettings();
 }
 
 TcpSession::TcpSession(int kind, const SessionSettings& settings)
