@@ -75,9 +75,9 @@ TcpSession::~TcpSession() {
     ShutdownTls();
     tls_.reset();
     CloseUploadFile();
-    if (MainPaneLink* link = GetMainPaneLink())
-        if (link->ExitAfterSend())
-            PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
+    MainPaneLink* link = GetMainPaneLink();
+    if (link && link->ExitAfterSend() && WorkingWindowHandle())
+        PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
 }
 
 // ---- Defaults of the overridable operations.
