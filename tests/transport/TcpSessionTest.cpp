@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SocketManager.h"
@@ -351,6 +352,30 @@ TEST_F(TcpSessionTest, SessionCountsAndExitAfterSend) {
     SetMainPaneLink(nullptr);
     SetWorkingWindowHandle(nullptr);
     DestroyWindow(pane);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionSettingsFromStore, TheRegisteredStoreGivesServerPortAndBudgets) {
+    EXPECT_EQ(CurrentSessionSettings().connectSeconds, 30);  // defaults while no store is registered
+    testenv::TempDir dir;
+    const std::string ini = dir.File("Tolvane.ini");
+    WritePrivateProfileStringA("MailServer", "Server", "mx.example", ini.c_str());
+    WritePrivateProfileStringA("Ports", "SmtpOut", "2525", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Tcp", "2", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Connect", "7", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Protocol", "9", ini.c_str());
+    SettingsStore store(ini.c_str());
+    SettingsStore::SetInstance(&store);
+    const SessionSettings s = CurrentSessionSettings();
+    SettingsStore::SetInstance(nullptr);
+    EXPECT_EQ(s.server, "mx.example");
+    EXPECT_EQ(s.port, 2525);
+    EXPECT_EQ(s.idleMinutes, 2);
+    EXPECT_EQ(s.connectSeconds, 7);
+    EXPECT_EQ(s.protocolSeconds, 9);
 }
 
 }  // namespace

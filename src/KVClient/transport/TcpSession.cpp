@@ -51,15 +51,9 @@ SessionSettings ReadSessionSettings(SettingsStore& store) {
     return s;
 }
 
-namespace {
-SettingsStore* transportSettings = nullptr;
-}
-
-void SetTransportSettings(SettingsStore* store) { transportSettings = store; }
-SettingsStore* TransportSettings() { return transportSettings; }
-
 SessionSettings CurrentSessionSettings() {
-    return transportSettings ? ReadSessionSettings(*transportSettings) : SessionSettings();
+    SettingsStore* store = SettingsStore::InstanceOrNull();
+    return store ? ReadSessionSettings(*store) : SessionSettings();
 }
 
 TcpSession::TcpSession(int kind, const SessionSettings& settings)
@@ -81,9 +75,9 @@ TcpSession::~TcpSession() {
     ShutdownTls();
     tls_.reset();
     CloseUploadFile();
-    if (MainPaneLink* link = GetMainPaneLink())
-        if (link->ExitAfterSend())
-            PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
+    MainPaneLink* link = GetMainPaneLink();
+    if (link && link->ExitAfterSend() && WorkingWindowHandle())
+        PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
 }
 
 // ---- Defaults of the overridable operations.

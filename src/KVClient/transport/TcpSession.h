@@ -37,10 +37,7 @@ struct SessionSettings {
 };
 SessionSettings ReadSessionSettings(SettingsStore& store);
 
-// The process's settings store as the start-up registers it for the transport; sessions read their
-// settings from it (the defaults above while none is registered).
-void SetTransportSettings(SettingsStore* store);
-SettingsStore* TransportSettings();
+// From the registered settings store (the defaults above while none is registered).
 SessionSettings CurrentSessionSettings();
 
 class TcpSession {
