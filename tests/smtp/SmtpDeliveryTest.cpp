@@ -10,6 +10,10 @@
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/MainPaneLink.h"
+#include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "Peer.h"
 #include "SmtpDouble.h"
@@ -307,6 +311,44 @@ TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
     EXPECT_TRUE(FileExists(LockFileName(held.c_str()).c_str())) << "another process's lock stays";
     EXPECT_TRUE(link_.notices.empty());
     EXPECT_TRUE(peer::Delivered("held@peer.test", 0).empty());
+}
+
+// The working window's part for the session dialog: the timer service and the tray tip.
+class PaneLink : public MainPaneLink {
+public:
+    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
+        timers.Create();
+        SetMainPaneLink(this);
+    }
+    ~PaneLink() override { SetMainPaneLink(nullptr); }
+    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
+    bool ExitAfterSend() const override { return false; }
+    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
+    TimeManager timers;
+    std::vector<std::string> tips;
+};
+
+TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
+    PaneLink pane;
+    const std::string first = QueueFax("dialog-first@peer.test");
+    const std::string firstText = testenv::ReadFileBytes(first);
+    const std::string second = QueueFax("dialog-second@peer.test");
+    const std::string secondText = testenv::ReadFileBytes(second);
+    link_.queue = {first, second};
+    link_.justComposed = true;
+    for (const int dialogId : {IDD_TCP_HIDDEN, IDD_TCP_VISIBLE}) {
+        SCOPED_TRACE(dialogId);
+        SmtpWnd session(nullptr, dialogId);
+        EXPECT_EQ(session.Execute(), IDOK);
+        EXPECT_EQ(session.Protocol().LastSucceeded(), dialogId == IDD_TCP_HIDDEN);
+    }
+    ExpectArrived(firstText, "dialog-first@peer.test", "cram faxuser", true);
+    ExpectArrived(secondText, "dialog-second@peer.test", "cram faxuser", true);
+    ExpectRemoved(first);
+    ExpectRemoved(second);
+    EXPECT_TRUE(link_.notices.empty());
+    EXPECT_FALSE(link_.justComposed) << "cleared at the end of the run";
+    EXPECT_FALSE(pane.tips.empty());
 }
 
 }  // namespace
