@@ -14,7 +14,8 @@ mkdir -p "$work/small" "$work/big"
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 
 bash "$peers/exim_up.sh" "$peer" main || { echo "exim did not start"; exit 1; }
-trap 'bash "$peers/exim_down.sh" "$peer" main; cat "$work/ours.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
+ok=yes
+trap 'bash "$peers/exim_down.sh" "$peer" main; [ "$ok" = yes ] || cat "$work/ours.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 port="$(cut -d' ' -f1 "$peer/main.ports")"
 
 # Message files as the queue holds them: a header block, then base64 lines of 76 characters.
@@ -50,14 +51,20 @@ theirs() {  # files...: seconds for one curl per file
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-ok=yes
-ours_small=$(ours "${small[@]}") || ok=NO
-curl_small=$(theirs "${small[@]}") || ok=NO
-ours_big=$(ours "$work/big/big.msg") || ok=NO
-curl_big=$(theirs "$work/big/big.msg") || ok=NO
-tips=$(grep -o '[0-9]*$' "$work/ours.err" | tail -1)
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+# Best of three (small set) and of two (large file), the two clients alternating.
+ours_small=""; curl_small=""; ours_big=""; curl_big=""
+for _ in 1 2 3; do
+  t=$(ours "${small[@]}") || ok=NO; ours_small=$(best "$ours_small" "$t")
+  t=$(theirs "${small[@]}") || ok=NO; curl_small=$(best "$curl_small" "$t")
+done
+for _ in 1 2; do
+  t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t")
+  t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t")
+done
+tips=$(tr -d '\r' < "$work/ours.err" | grep -o '[0-9]*$' | tail -1)
 
-echo "SMTP over STARTTLS to a local exim:"
+echo "SMTP over STARTTLS to a local exim (best of three runs, of two for 100 MB):"
 echo "  50 x 1 MB:  curl ${curl_small} s, session dialog ${ours_small} s"
 echo "  1 x 100 MB: curl ${curl_big} s, session dialog ${ours_big} s (${tips:-?} tray-tip updates)"
 awk -v os="$ours_small" -v cs="$curl_small" -v ob="$ours_big" -v cb="$curl_big" 'BEGIN {
