@@ -11,6 +11,12 @@ namespace {
 
 std::string Fake(const char* name) { return testenv::BinaryDir() + "\\tests\\fakes\\" + name; }
 
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
+
 TEST(AutoPrint, RecordLayoutOnThisPlatform) {
     EXPECT_EQ(offsetof(LaunchedProcess, threadId), 512u);
     EXPECT_EQ(sizeof(LaunchedProcess::process), sizeof(void*));
@@ -59,8 +65,8 @@ TEST(AutoPrint, LoadsTheLibraryBesideTheProgramOnce) {
 
         const std::string output = folder + "\\out.txt";
         const std::string doc = c.missingDocument ? dir.File("none.txt") : document;
-        const std::string arguments = "\"" + output + "\" \"" + doc + "\" \"" + current + "\" " +
-                                      (c.placeLater ? "\"" + Fake(c.placeLater) + "\"" : std::string("-"));
+        const std::string arguments = Quoted(output) + " " + Quoted(doc) + " " + Quoted(current) + " " +
+                                      (c.placeLater ? Quoted(Fake(c.placeLater)) : std::string("-"));
         long code = -1;
         ASSERT_TRUE(RunProcess(QuotedCommandLine(probe, arguments).c_str(), code, 60000));
         ASSERT_EQ(code, 0);

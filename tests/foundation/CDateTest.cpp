@@ -70,8 +70,7 @@ TEST(CDate, ParseCases) {
 }
 
 TEST(CDate, ParseNeverReadsPastTheText) {
-    // The bytes behind the NUL are digits that a read past the end would take into the year.
-    // Here a day would be found there, behind a short year.
+    // Behind the NUL lies a day that a read past the end of the short year would take.
     char text[] = "3/9\0" "/7";
     CDate d;
     d.Parse(text, "m/yy/d");

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/res/resource.h"
+#include "support/DialogAnswerer.h"
 
 namespace {
 
@@ -88,51 +87,6 @@ TEST(MessageText, FormatResString) {
     VirtualFree(const_cast<char*>(high), 0, MEM_RELEASE);
 }
 
-// Answers the next message box of this process's thread with Cancel and reports its owner.
-class BoxAnswerer {
-public:
-    explicit BoxAnswerer(DWORD threadId)
-        : worker_([this, threadId] {
-              for (int i = 0; i < 500 && !done_; ++i) {
-                  HWND box = nullptr;
-                  EnumThreadWindows(
-                      threadId,
-                      [](HWND window, LPARAM found) -> BOOL {
-                          char name[16] = "";
-                          GetClassNameA(window, name, sizeof name);
-                          if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
-                              return TRUE;
-                          *reinterpret_cast<HWND*>(found) = window;
-                          return FALSE;
-                      },
-                      reinterpret_cast<LPARAM>(&box));
-                  if (box) {
-                      owner_ = GetWindow(box, GW_OWNER);
-                      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-                      return;
-                  }
-                  Sleep(20);
-              }
-          }) {}
-    ~BoxAnswerer() { Stop(); }
-    // Call once the box has returned.
-    HWND Owner() {
-        Stop();
-        return owner_;
-    }
-
-private:
-    void Stop() {
-        done_ = true;
-        if (worker_.joinable())
-            worker_.join();
-    }
-
-    std::atomic<bool> done_{false};
-    HWND owner_ = nullptr;
-    std::thread worker_;
-};
-
 TEST(MessageText, AppMessageBoxIsOwnedByTheWorkingWindow) {
     HWND working = CreateWindowA("STATIC", "working", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
@@ -158,7 +112,7 @@ TEST(MessageText, AppMessageBoxIsOwnedByTheWorkingWindow) {
         int pressed = 0;
         HWND owner = nullptr;
         {
-            BoxAnswerer answerer(GetCurrentThreadId());
+            testenv::DialogAnswerer answerer(GetCurrentThreadId());
             pressed = c.app ? AppMessageBox(c.given, "text", "caption", MB_OKCANCEL)
                             : ShowMessageBox(c.given, "text", "caption", MB_OKCANCEL);
             owner = answerer.Owner();
