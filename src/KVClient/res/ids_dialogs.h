@@ -14,3 +14,6 @@
 #define IDS_PAGE_CANCEL 18251
 #define IDS_PAGE_HELP 18252
 #define IDS_PAGE_SEND_FAX 18253
+
+// Caption of the editor's information boxes: "プログラム情報".
+#define IDS_PROGRAM_INFO 20067
