@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogTestSupport.h"
+#include "EditorFixture.h"
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/MessageText.h"
@@ -17,43 +17,8 @@ namespace {
 
 using dlgtest::ScriptedHost;
 using dlgtest::TestPage;
+using dlgtest::EditorTest;
 using Log = std::vector<std::string>;
-
-// Slots: 0 header, 1 Recipients, 2 Cover, 3 header, 4 Schedule (a compose page), 5 Options.
-class EditorTest : public ::testing::Test {
-protected:
-    void Build(bool optionsPreCreated = false, int editorOptions = 1) {
-        editor = new UIEditor("Test editor", editorOptions);
-        editor->AddPage(nullptr, "+Compose", false);
-        editor->AddPage(recipients = new TestPage(editor, "Recipients", log), "Recipients", false);
-        editor->AddPage(cover = new TestPage(editor, "Cover", log), "Cover", false);
-        editor->AddPage(nullptr, "+Extras", false);
-        editor->AddPage(schedule = new TestPage(editor, "Schedule", log, IDD_TEST_PAGE_B, IDS_PAGE_SEND_FAX),
-                        "Schedule", false);
-        editor->AddPage(options = new TestPage(editor, "Options", log), "Options", optionsPreCreated);
-    }
-    int Run(std::vector<ScriptedHost::Step> steps) {
-        ScriptedHost host(editor, std::move(steps));
-        const int result = host.Execute();
-        leftOpen = host.leftOpen;
-        return result;
-    }
-    void TearDown() override { delete editor; }
-
-    static void Post(UIEditor& e, UINT msg, WPARAM wp) { e.PostMessage(msg, wp, 0); }
-    static int CaretData(UIEditor& e) {
-        UITree* tree = e.GetTreeDialog()->GetTree();
-        HTREEITEM caret = tree->GetSelection();
-        return caret ? static_cast<int>(tree->GetItemData(caret)) : -1;
-    }
-
-    dlgtest::RecordingLink link;
-    dlgtest::MessageBoxCatcher boxes;
-    Log log;
-    UIEditor* editor = nullptr;
-    TestPage *recipients = nullptr, *cover = nullptr, *schedule = nullptr, *options = nullptr;
-    bool leftOpen = false;
-};
 
 TEST_F(EditorTest, PagesAreSelectedThroughTheTreeAndUmSelectPage) {
     Build();
@@ -199,28 +164,6 @@ TEST_F(EditorTest, PendingEditorPageChoosesTheFirstPageOnce) {
     EXPECT_EQ(editor->FindPage("EXTRAS"), 3);
     EXPECT_EQ(editor->FindPage("+extras"), 3);
     EXPECT_EQ(editor->FindPage("nothing"), -1);
-}
-
-TEST_F(EditorTest, TabLeavesTheTreeEnterInAPageActsAsOk) {
-    Build();
-    const int result = Run({
-        [&](ScriptedHost&) {
-            HWND tree = editor->GetTreeDialog()->GetTree()->GetHandle();
-            SetFocus(tree);
-            PostMessageA(tree, WM_KEYDOWN, VK_RETURN, 0);
-            PostMessageA(tree, WM_KEYDOWN, VK_TAB, 0);
-        },
-        [&](ScriptedHost&) {
-            HWND focus = GetFocus();
-            EXPECT_TRUE(focus == recipients->GetHandle() || IsChild(recipients->GetHandle(), focus));
-            EXPECT_TRUE(log.empty()) << "Enter in the tree does nothing";
-            HWND edit = recipients->GetDlgItem(IDC_TEST_EDIT);
-            SetFocus(edit);
-            PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
-        },
-    });
-    EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(log, (Log{"validate Recipients", "save Recipients"}));
 }
 
 TEST_F(EditorTest, SplitterPercentSetsTheTreeShare) {
