@@ -29,12 +29,10 @@ public:
         drops.emplace_back(page, drop);
         return takeDrops;
     }
-    const char* ClientIniPath() override { return iniPath.empty() ? nullptr : iniPath.c_str(); }
 
     std::vector<int> helpTopics;
     std::vector<std::pair<UIDialog*, HDROP>> drops;
     bool takeDrops = false;
-    std::string iniPath;
 };
 
 // While it lives, every message box of this thread is recorded and answered with OK.

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/resource.h"
 #include "support/TestEnv.h"
 #include "test_ids.h"
@@ -168,17 +170,23 @@ TEST_F(EditorTest, PendingEditorPageChoosesTheFirstPageOnce) {
 
 TEST_F(EditorTest, SplitterPercentSetsTheTreeShare) {
     testenv::TempDir dir;
+    const std::string ini = dir.File("Tolvane.ini");
     static const struct {
-        const char* ini;  // null: no INI file known
+        const char* percent;  // null: no settings store registered; "": the key missing
         float share;
-    } cases[] = {{nullptr, 0.35f}, {"[WindowPositions]\r\nSplitterPercent=50\r\n", 0.5f}, {"", 0.35f}};
+    } cases[] = {{nullptr, 0.35f}, {"50", 0.5f}, {"", 0.35f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ini ? c.ini : "no INI");
-        link.iniPath = c.ini ? dir.File("Tolvane.ini") : "";
-        if (c.ini)
-            testenv::WriteFileBytes(link.iniPath, c.ini);
+        SCOPED_TRACE(c.percent ? c.percent : "no store");
+        std::unique_ptr<SettingsStore> store;
+        if (c.percent) {
+            store = std::make_unique<SettingsStore>(ini.c_str());
+            WritePrivateProfileStringA("WindowPositions", "SplitterPercent", *c.percent ? c.percent : nullptr,
+                                       ini.c_str());
+            SettingsStore::SetInstance(store.get());
+        }
         delete editor;
         Build();
+        SettingsStore::SetInstance(nullptr);
         EXPECT_FLOAT_EQ(editor->GetTreeShare(), c.share);
         Run({[&](ScriptedHost&) {
             const RECT all = editor->GetClientRect();

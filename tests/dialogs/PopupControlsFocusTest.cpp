@@ -300,8 +300,9 @@ TEST_F(PopupForm, EachLanguageNamesTheMonthAndKeepsTheTextForm) {
         EXPECT_STREQ(CDate::DayName(7), c.sunday);
         UpdateWindow(cal->GetHandle());
         Key(cal->GetHandle(), VK_PRIOR);
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(cal->HeaderText(), "f\xE9vrier 2024");
+        }
         Key(cal->GetHandle(), VK_RETURN);
         EXPECT_EQ(Text(date), "02/05/2024");
     }

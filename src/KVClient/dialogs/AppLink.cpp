@@ -16,5 +16,3 @@ void AppDispatchDrop(UIDialog* page, HDROP drop) {
     if (!g_link || !g_link->DispatchComposeDrop(page, drop))
         DragFinish(drop);
 }
-
-const char* AppClientIniPath() { return g_link ? g_link->ClientIniPath() : nullptr; }

@@ -1,7 +1,6 @@
-// What the page framework asks of the application: help for a page, files dropped on the editor's
-// host, and where the client INI file is (the editor reads its tree share there). The application
-// installs its own link at start-up; until then help shows nothing, dropped files are released and
-// the tree share is the default.
+// What the page framework asks of the application: help for a page, and files dropped on the
+// editor's host. The application installs its own link at start-up; until then help shows nothing
+// and dropped files are released.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -17,8 +16,6 @@ public:
     // a page took the drop, which then belongs to it (it calls DragFinish); false leaves the drop
     // to the caller, which releases it.
     virtual bool DispatchComposeDrop(UIDialog* page, HDROP drop) = 0;
-    // Full path of the client INI file, or null before it is known.
-    virtual const char* ClientIniPath() = 0;
 };
 
 // Installs the application's link (null removes it). The link is not owned.
@@ -29,5 +26,3 @@ UIApplicationLink* GetUIApplicationLink();
 bool AppShowHelp(int topic);
 // Hands a drop on; a drop that no page takes is released here.
 void AppDispatchDrop(UIDialog* page, HDROP drop);
-// The client INI file's path, or null.
-const char* AppClientIniPath();

@@ -131,7 +131,9 @@ void TPopupCalWin::BuildArrows() {
 
 void TPopupCalWin::DrawFrame(HDC dc) { Frame(dc, GetClientRect(), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW); }
 
-void TPopupCalWin::Paint(HDC dc, bool, RECT&) {
+void TPopupCalWin::Paint(HDC dc, bool, RECT& area) {
+    // The face first: text is drawn transparently, and a repaint without erasing would thicken it.
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     if (!date_.IsValid())
         return;
     const RECT client = GetClientRect();

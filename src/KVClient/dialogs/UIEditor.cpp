@@ -7,6 +7,7 @@
 #include "KVClient/dialogs/UIDialog.h"
 #include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
 
@@ -14,10 +15,11 @@ std::string PendingEditorPage;
 
 namespace {
 
+// [WindowPositions] SplitterPercent of the client INI file, read directly; never written.
 float ReadTreeShare() {
-    const char* ini = AppClientIniPath();
-    const int percent = ini && *ini ? static_cast<int>(GetPrivateProfileIntA("WindowPositions", "SplitterPercent", 35, ini))
-                                    : 35;
+    const SettingsStore* store = SettingsStore::InstanceOrNull();
+    const int percent =
+        store ? static_cast<int>(GetPrivateProfileIntA("WindowPositions", "SplitterPercent", 35, store->IniPath())) : 35;
     return static_cast<float>(percent / 100.0);
 }
 
