@@ -94,11 +94,10 @@ LRESULT ScriptedHost::EvRun(WPARAM, LPARAM) {
     return 0;
 }
 
-void ClickNode(UIEditor& editor, int itemData) {
+bool ClickNode(UIEditor& editor, int itemData) {
     UITree* tree = editor.GetTreeDialog()->GetTree();
     HTREEITEM node = tree->FindNode(itemData);
-    if (node)
-        tree->SelectItem(node, TVGN_CARET);
+    return node && tree->SelectItem(node, TVGN_CARET);
 }
 
 RECT PlaceOf(HWND control) {

@@ -89,7 +89,7 @@ private:
 };
 
 // The tree's node with that item data, selected as the user would (TVN_SELCHANGED follows).
-void ClickNode(UIEditor& editor, int itemData);
+bool ClickNode(UIEditor& editor, int itemData);
 // The control's rectangle in its parent's client coordinates.
 RECT PlaceOf(HWND control);
 

@@ -217,7 +217,31 @@ TEST_F(EditorTest, HelpAndDroppedFilesGoToTheApplication) {
         DragQueryFileA(link.drops[0].second, 0, name, sizeof name);
         EXPECT_STREQ(name, "C:\\fax.tif");
         DragFinish(static_cast<HDROP>(drop));
+
+        // A drop that no page takes is released.
+        drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + sizeof file + 1);
+        link.takeDrops = false;
+        host.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(link.drops.size(), 2u);
+        EXPECT_EQ(GlobalSize(drop), 0u) << "freed by DragFinish";
     }});
+}
+
+TEST_F(EditorTest, TreeNodesCarryTheirSlotIndex) {
+    editor = new UIEditor("Slots", 0);
+    editor->AddPage(recipients = new TestPage(editor, "Recipients", log), "+Recipients", false);
+    editor->AddPage(cover = new TestPage(editor, "Cover", log), "", false);  // no node
+    editor->AddPage(schedule = new TestPage(editor, "Schedule", log), "Schedule", false);
+    Run({
+        [&](ScriptedHost&) {
+            EXPECT_EQ(editor->GetTreeDialog()->GetTree()->GetCount(), 2);
+            dlgtest::ClickNode(*editor, 2);
+        },
+        [&](ScriptedHost&) {
+            EXPECT_EQ(editor->GetCurrentPage(), schedule);
+            EXPECT_EQ(dlgtest::ClickNode(*editor, 1), false) << "the nameless slot has no node";
+        },
+    });
 }
 
 TEST_F(EditorTest, PageButtonsSitInTheCornerAndFollowIt) {

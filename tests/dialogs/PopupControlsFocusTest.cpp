@@ -150,6 +150,26 @@ TEST_F(PopupForm, ButtonFollowsTheEditsStateAndDrawsItsCel) {
     EXPECT_TRUE(IsWindowVisible(button->GetHandle()));
 }
 
+TEST_F(PopupForm, SystemColoursRedrawTheCels) {
+    // Changes a system colour for the whole display: safe only because these tests run alone.
+    const COLORREF oldFace = GetSysColor(COLOR_BTNFACE);
+    const COLORREF newFace = RGB(200, 40, 60);
+    const int element = COLOR_BTNFACE;
+    SetSysColors(1, &element, &newFace);
+    form->SendMessage(WM_SYSCOLORCHANGE);
+    dlgtest::Drain();
+    COLORREF got;
+    {
+        MemoryDC strip;
+        SelectGuard sel(strip, popup->GetButton()->Cels()->GetBitmap());
+        got = GetPixel(strip, 2, 2);  // up cel: the glyph's transparent corner shows the face
+    }
+    SetSysColors(1, &element, &oldFace);
+    form->SendMessage(WM_SYSCOLORCHANGE);
+    dlgtest::Drain();
+    EXPECT_EQ(got, newFace);
+}
+
 TEST_F(PopupForm, CalendarOpensUnderTheEditAndKeysMoveTheDate) {
     TPopupCalWin* cal = Open("3/5/2024");
     ASSERT_NE(cal, nullptr);

@@ -117,7 +117,7 @@ void UIEditor::FillTree() {
         const std::string& name = table_[i].name;
         if (name.empty())
             continue;
-        tree->AddNode(PageTable::DisplayName(name).c_str(), i == 0 || name[0] == '+');
+        tree->AddNode(PageTable::DisplayName(name).c_str(), i == 0 || name[0] == '+', i);
     }
 }
 

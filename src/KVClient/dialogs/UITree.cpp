@@ -26,10 +26,9 @@ void UITree::Reset() {
         SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     lastTopLevel_ = nullptr;
     topLevelCount_ = 0;
-    itemCounter_ = 0;
 }
 
-void UITree::AddNode(const char* text, bool newTopLevel) {
+void UITree::AddNode(const char* text, bool newTopLevel, int slotIndex) {
     if (!GetHandle())
         return;
     TVINSERTSTRUCTA insert{};
@@ -37,7 +36,7 @@ void UITree::AddNode(const char* text, bool newTopLevel) {
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = const_cast<char*>(text ? text : "");
-    insert.item.lParam = itemCounter_++;
+    insert.item.lParam = slotIndex;
     auto item = reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (insert.hParent == TVI_ROOT) {
         lastTopLevel_ = item;

@@ -12,9 +12,9 @@ public:
 
     void SetupWindow() override;
 
-    // Adds a node whose item data is the number of nodes added before it since the last reset;
-    // a child goes under the last top-level node.
-    void AddNode(const char* text, bool newTopLevel);
+    // Adds a node carrying the slot index of its page as item data (so a slot without a node
+    // shifts no other node's index); a child goes under the last top-level node.
+    void AddNode(const char* text, bool newTopLevel, int slotIndex);
     // The node whose item data is index, among the visible nodes in display order; null for a
     // negative index or none.
     HTREEITEM FindNode(int index) const;
@@ -29,7 +29,6 @@ private:
     HTREEITEM lastTopLevel_ = nullptr;
     int options_;
     int topLevelCount_ = 0;
-    int itemCounter_ = 0;
 };
 
 class UITreeDialog : public OWL::TDialog {
