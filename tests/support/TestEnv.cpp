@@ -40,10 +40,16 @@ void RemoveTree(const std::string& path) {
     RemoveDirectoryA(path.c_str());
 }
 
+// The environment (set by ctest) wins; the folders of the build that made the program otherwise.
+const char* FromEnvironment(const char* name, const char* built) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : built;
+}
+
 }  // namespace
 
-std::string SourceDir() { return UnixToWindows(std::getenv("TOLVANE_SOURCE_DIR")); }
-std::string BinaryDir() { return UnixToWindows(std::getenv("TOLVANE_BINARY_DIR")); }
+std::string SourceDir() { return UnixToWindows(FromEnvironment("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE_DIR_BUILT)); }
+std::string BinaryDir() { return UnixToWindows(FromEnvironment("TOLVANE_BINARY_DIR", TOLVANE_BINARY_DIR_BUILT)); }
 
 TempDir::TempDir() {
     char base[MAX_PATH];

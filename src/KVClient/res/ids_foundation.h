@@ -2,4 +2,9 @@
 #pragma once
 
 #define IDS_APP_CAPTION 1
-#define IDS_TEST_JAPANESE 9001
+
+// Test-only entries: the string-table tests load them (a Japanese text whose first character's
+// trail byte is 0x5C in code page 932, and formats). No code of the client uses them.
+#define IDS_TESTONLY_JAPANESE 9001
+#define IDS_TESTONLY_FORMAT_TEXT_NUMBER 9002
+#define IDS_TESTONLY_FORMAT_MINUTES 9003

@@ -1,0 +1,33 @@
+#include "KVClient/foundation/FileFunctions.h"
+
+#include <windows.h>
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsDirectory(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+uint32_t GetFileSizeOf(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    const DWORD size = GetFileSize(file, nullptr);
+    CloseHandle(file);
+    return size == INVALID_FILE_SIZE ? 0 : size;
+}
+
+bool CreateDirectoryTree(char* path) {
+    // Byte by byte, as the levels are cut at each backslash in turn.
+    for (char* p = path; *p; ++p) {
+        if (*p != '\\')
+            continue;
+        *p = '\0';
+        if (*path)
+            CreateDirectoryA(path, nullptr);
+        *p = '\\';
+    }
+    return CreateDirectoryA(path, nullptr) || IsDirectory(path);
+}

@@ -1,0 +1,63 @@
+#include "KVClient/foundation/MessageText.h"
+
+#include <cstring>
+#include <string>
+
+#include "KVClient/foundation/WorkingWindow.h"
+#include "owl/Application.h"
+
+namespace {
+
+// wsprintf writes at most 1024 characters and its NUL.
+constexpr size_t kFormatOutput = 1025;
+
+std::string LoadText(UINT id) {
+    const wchar_t* resource = nullptr;
+    const int units = LoadStringW(OWL::ResourceModule(), id, reinterpret_cast<LPWSTR>(&resource), 0);
+    if (units <= 0 || !resource)
+        return {};
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, resource, units, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, resource, units, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// The longest prefix of text within limit bytes that does not split a double-byte character.
+size_t CharacterBoundary(const char* text, size_t limit) {
+    const char* p = text;
+    for (;;) {
+        const char* next = CharNextA(p);
+        if (next == p || static_cast<size_t>(next - text) > limit)
+            return static_cast<size_t>(p - text);
+        p = next;
+    }
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
+    return MessageBoxExA(owner, text, caption, flags, 0);
+}
+
+int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
+    return ShowMessageBox(owner ? owner : WorkingWindowHandle(), text, caption, flags);
+}
+
+const char* LoadResString(UINT id) {
+    static std::string shared;
+    shared = LoadText(id);
+    return shared.c_str();
+}
+
+int FormatResStringArgs(char* out, size_t outSize, UINT id, const ResArg (&args)[5]) {
+    if (outSize == 0)
+        return 0;
+    const std::string format = LoadText(id);
+    char formatted[kFormatOutput] = "";
+    wsprintfA(formatted, format.c_str(), args[0], args[1], args[2], args[3], args[4]);
+    const size_t length = CharacterBoundary(formatted, outSize - 1);
+    memcpy(out, formatted, length);
+    out[length] = '\0';
+    return static_cast<int>(length);
+}

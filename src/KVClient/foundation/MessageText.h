@@ -1,0 +1,46 @@
+// Message boxes and texts of the client's string table (code page 932 under the Japanese locale).
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// The platform's message box in the user's default language; returns the button pressed.
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+
+// As ShowMessageBox; a null owner is replaced by the working window.
+int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+
+// The string resource id of the application's module, in one process-wide buffer that the next
+// call overwrites: use the result at once or copy it. A missing resource gives "".
+const char* LoadResString(UINT id);
+
+// One wsprintf argument, pointer-sized so a text pointer is never cut.
+using ResArg = uintptr_t;
+
+// Formats the string resource id with up to five arguments (wsprintf conversions: numbers or
+// texts) into out, never writing more than outSize bytes (the result is cut at a character
+// boundary). Returns the length written.
+int FormatResStringArgs(char* out, size_t outSize, UINT id, const ResArg (&args)[5]);
+
+namespace resarg {
+template <typename T>
+ResArg From(T value) {
+    if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>)
+        return reinterpret_cast<ResArg>(value);
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<ResArg>(static_cast<std::underlying_type_t<T>>(value));
+    else {
+        static_assert(std::is_integral_v<T>, "FormatResString takes numbers and text pointers");
+        return static_cast<ResArg>(value);  // a negative number keeps its low 32 bits for %d
+    }
+}
+}  // namespace resarg
+
+template <typename... Args>
+    requires(sizeof...(Args) <= 5)
+int FormatResString(char* out, size_t outSize, UINT id, Args... args) {
+    const ResArg packed[5] = {resarg::From(args)...};
+    return FormatResStringArgs(out, outSize, id, packed);
+}

@@ -1,0 +1,80 @@
+#include "KVClient/foundation/Process.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "owl/Application.h"
+
+namespace {
+
+constexpr DWORD kPumpStepMs = 50;
+
+void WaitPumping(HANDLE process) {
+    while (WaitForSingleObject(process, kPumpStepMs) == WAIT_TIMEOUT) {
+        if (OWL::TApplication* app = OWL::TApplication::Current())
+            app->PumpWaitingMessages();
+    }
+}
+
+}  // namespace
+
+bool RunProcess(const char* commandLine, long& exitCode, int wait) {
+    exitCode = -1;
+    std::vector<char> line(commandLine, commandLine + strlen(commandLine) + 1);  // CreateProcess may write to it
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &started))
+        return false;
+    if (wait == kRunPumpMessages)
+        WaitPumping(started.hProcess);
+    else if (wait != kRunNoWait)
+        WaitForSingleObject(started.hProcess, static_cast<DWORD>(wait));
+    DWORD code = 0;
+    if (GetExitCodeProcess(started.hProcess, &code))
+        exitCode = static_cast<long>(code);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return true;
+}
+
+std::string QuotedCommandLine(const std::string& program, const std::string& arguments) {
+    std::string line = "\"" + program;
+    for (auto it = program.rbegin(); it != program.rend() && *it == '\\'; ++it)
+        line += '\\';
+    line += '"';
+    if (!arguments.empty())
+        line += " " + arguments;
+    return line;
+}
+
+int OsVersionCode(unsigned major, unsigned minor, unsigned platformId) {
+    if (platformId == VER_PLATFORM_WIN32_NT) {
+        if (major == 6 && minor == 0)
+            return 7;
+        if ((major == 6 && minor >= 1) || major > 6)
+            return 8;
+    }
+    if (major == 4 && minor == 0)
+        return platformId == VER_PLATFORM_WIN32_WINDOWS ? 1 : 3;
+    if (major == 4 && minor == 10)
+        return 2;
+    if (major == 4 && minor == 90)
+        return 6;
+    if (major == 5 && minor == 0)
+        return 4;
+    if (major == 5 && minor == 1)
+        return 5;
+    return -1;
+}
+
+int GetOsVersionCode() {
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!GetVersionExA(&version))
+        return -1;
+    return OsVersionCode(version.dwMajorVersion, version.dwMinorVersion, version.dwPlatformId);
+}
