@@ -1,0 +1,152 @@
+// The client INI file, read and written through the platform's profile functions on every call
+// (nothing is cached). String getters return the store's one shared result buffer, valid until the
+// next call of any store operation: callers copy what they keep. Integer getters convert the text
+// (leading spaces and a sign allowed, stopping at the first non-digit, 0 without digits).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+
+class SettingsStore {
+public:
+    static constexpr size_t kResultSize = 1001;
+    // Read size of the five stored secrets: room for their protected form.
+    static constexpr int kSecretReadSize = 1000;
+
+    // Builds the store and brings the file up to date: removes and moves former keys, writes the
+    // version, the queue directory and every start-up default. A missing file is created.
+    explicit SettingsStore(const char* iniPath);
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    const char* IniPath() const { return iniPath_.c_str(); }
+
+    // True when the value (default used when the key is missing) begins with 'Y' or 'y'.
+    bool GetBool(const char* section, const char* key, const char* defaultText);
+    void SetBool(const char* section, const char* key, bool value);
+
+    // [FaxParms]
+    const char* GetAutoExtractKey();
+    void SetAutoExtractKey(const char* value);
+    const char* GetAutoExtractEmail();
+    void SetAutoExtractEmail(const char* value);
+    const char* GetAutoExtractName();
+    void SetAutoExtractName(const char* value);
+    const char* GetAutoExtractCompany();
+    void SetAutoExtractCompany(const char* value);
+    const char* GetAutoExtractSubject();
+    void SetAutoExtractSubject(const char* value);
+    const char* GetAutoExtractFile();
+    void SetAutoExtractFile(const char* value);
+    const char* GetLastFaxNumber();
+    void SetLastFaxNumber(const char* value);
+    const char* GetLastRecipientName();
+    void SetLastRecipientName(const char* value);
+    const char* GetLastRecipientCompany();
+    void SetLastRecipientCompany(const char* value);
+    const char* GetLastFaxSubject();
+    void SetLastFaxSubject(const char* value);
+    const char* GetLastComments();  // line breaks stored as "%e" by the callers
+    void SetLastComments(const char* value);
+    const char* GetLastPriority();
+    void SetLastPriority(const char* value);
+    const char* GetLastCoverPage();
+    void SetLastCoverPage(const char* value);
+    const char* GetLastSchedule();
+    void SetLastSchedule(const char* value);
+    const char* GetLastFaxToEmail();
+    void SetLastFaxToEmail(const char* value);
+
+    // [Domain]
+    const char* GetServerRfc822Path();  // pickup directory; a non-empty value ends with '\'
+    void SetServerRfc822Path(const char* value);
+    const char* GetServerAddress();
+    void SetServerAddress(const char* value);
+    const char* GetHeloDomainName();
+
+    // [Timeouts]
+    int GetTcpTimeout();
+    const char* GetTcpTimeoutText();
+    void SetTcpTimeout(const char* value);
+    int GetConnectTimeout();
+    const char* GetConnectTimeoutText();
+    void SetConnectTimeout(const char* value);
+    int GetProtocolTimeout();
+    const char* GetProtocolTimeoutText();
+    void SetProtocolTimeout(const char* value);
+
+    // [MailServer], [Ports], [Limits]
+    const char* GetMailServer();
+    void SetMailServer(const char* value);
+    const char* GetCharSet();
+    int GetSmtpPort();
+    const char* GetSmtpPortText();
+    void SetSmtpPort(const char* value);
+    int GetMaxRcptsPerMessage();  // 0 = no limit
+    const char* GetMaxRcptsPerMessageText();
+    void SetMaxRcptsPerMessage(const char* value);
+
+    // [RAS]
+    int GetRedialAttempts();  // at least 1
+    const char* GetRedialAttemptsText();
+    void SetRedialAttempts(const char* value);
+    int GetWaitForConnect();
+    const char* GetWaitForConnectText();
+    void SetWaitForConnect(const char* value);
+    int GetMinutesActive();
+    const char* GetMinutesActiveText();
+    void SetMinutesActive(const char* value);
+    const char* GetHostProfile();
+    void SetHostProfile(const char* value);
+
+    // [Directories]
+    // The cover-page directory, always with a trailing backslash; moves the former
+    // RootCoverPageDirectory key on the way.
+    const char* GetCoverPagesDirectory();
+    // Stores the directory with a trailing backslash (the caller's text is not changed) and
+    // creates it when it is not an existing directory.
+    void SetCoverPagesDirectory(const char* directory);
+    // Writes [Directories] Rfc822 and creates the queue directory when it is not a directory.
+    void SetRfc822Directory(const char* directory);
+    const char* GetQueueDirectory();
+    bool QueueDirectoryExists();
+
+    // Still Image registration under HKEY_LOCAL_MACHINE; returns the registry error code.
+    long RegisterStillImage(bool on);
+    bool IsStillImageRegistered();
+
+    // The five stored secrets, plain in and out. Stored protected for the current user; older
+    // scrambled or plain values are read and rewritten protected. A value that cannot be
+    // unprotected (another user or machine) reads as empty and stays until a new one is set.
+    const char* GetFaxPassword();
+    void SetFaxPassword(const char* value);
+    const char* GetAuthLogon();
+    void SetAuthLogon(const char* value);
+    const char* GetAuthPassword();
+    void SetAuthPassword(const char* value);
+    const char* GetRasLogonName();
+    void SetRasLogonName(const char* value);
+    const char* GetRasLogonPassword();
+    void SetRasLogonPassword(const char* value);
+
+    // Construction steps, public for the start-up's own use.
+    void MigrateOldKeys();
+    void WriteVersion();
+
+    struct SecretKey;
+
+private:
+    const char* ReadText(const char* section, const char* key, const char* defaultText, int readSize);
+    int ReadInt(const char* section, const char* key, const char* defaultText, int readSize);
+    void WriteText(const char* section, const char* key, const char* value);
+    void DeleteKey(const char* section, const char* key);
+    const char* GetSecret(const SecretKey& secret);
+    void SetSecret(const SecretKey& secret, const char* value);
+
+    std::string iniPath_;
+    std::array<char, kResultSize> result_{};
+};
+
+// The integer value of a setting's text: leading spaces and a sign, digits up to the first other
+// character, 0 without digits.
+int SettingsTextToInt(const char* text);
