@@ -1,4 +1,4 @@
 // Program entry of the client until the application itself lands: it only proves the build.
-#include <windows.h>
+#include "owl/OwlMain.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+int OwlMain(int, char*[]) { return 0; }

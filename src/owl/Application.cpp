@@ -1,23 +1,49 @@
 #include "owl/Application.h"
 
+#include "owl/Window.h"
+
 namespace OWL {
 
 namespace {
 TApplication* currentApplication = nullptr;
 }
 
-TApplication::TApplication(HINSTANCE module) : module_(module ? module : GetModuleHandleA(nullptr)) {
+TApplication::TApplication(HINSTANCE module, int cmdShow)
+    : module_(module ? module : GetModuleHandleA(nullptr)), cmdShow_(cmdShow) {
     currentApplication = this;
 }
 
 TApplication::~TApplication() {
+    delete mainWindow_;
+    DeleteCondemned();
     if (currentApplication == this)
         currentApplication = nullptr;
 }
 
 TApplication* TApplication::Current() { return currentApplication; }
 
-bool TApplication::ProcessAppMsg(MSG&) { return false; }
+void TApplication::SetMainWindow(TWindow* window) {
+    if (mainWindow_ && mainWindow_ != window)
+        mainWindow_->ClearFlag(wfMainWindow);
+    mainWindow_ = window;
+    if (mainWindow_)
+        mainWindow_->SetFlag(wfMainWindow);
+}
+
+bool TApplication::CanClose() { return !mainWindow_ || mainWindow_->CanClose(); }
+
+bool PreProcessUpChain(MSG& msg) {
+    for (HWND hwnd = msg.hwnd; hwnd; hwnd = GetAncestor(hwnd, GA_PARENT)) {
+        if (TWindow* w = TWindow::FromHandle(hwnd))
+            if (w->PreProcessMsg(msg))
+                return true;
+        if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD))
+            break;  // a top-level window ends the chain
+    }
+    return false;
+}
+
+bool TApplication::ProcessAppMsg(MSG& msg) { return PreProcessUpChain(msg); }
 
 void TApplication::DispatchOne(MSG& msg) {
     if (!ProcessAppMsg(msg)) {
@@ -26,15 +52,32 @@ void TApplication::DispatchOne(MSG& msg) {
     }
 }
 
+void ProcessMessage(MSG& msg) {
+    if (TApplication* app = TApplication::Current()) {
+        app->DispatchOne(msg);
+    } else if (!PreProcessUpChain(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 int TApplication::Run() {
+    if (!mainWindow_)
+        InitMainWindow();
+    if (mainWindow_ && !mainWindow_->GetHandle()) {
+        if (!mainWindow_->Create())
+            return -1;
+        mainWindow_->Show(cmdShow_);
+    }
     MSG msg;
     for (;;) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got == 0)
             return static_cast<int>(msg.wParam);
         if (got == -1)
             return -1;
         DispatchOne(msg);
+        DeleteCondemned();
     }
 }
 
@@ -46,7 +89,9 @@ bool TApplication::PumpWaitingMessages() {
             return false;
         }
         DispatchOne(msg);
+        DeleteCondemned();
     }
+    DeleteCondemned();
     return true;
 }
 

@@ -1,21 +1,30 @@
-// The application object of our toolkit layer: the module used for resources and the message loop.
-// Every message the loop takes, also in nested loops, goes through ProcessAppMsg first.
+// The application object of our toolkit layer: the module used for resources, the main window and
+// the message loop. Every message the loop takes, also in nested loops (Execute, PumpWaitingMessages),
+// goes through ProcessAppMsg first; its default offers the message to PreProcessMsg of the target's
+// object and then of each parent window's object.
 #pragma once
 #include <windows.h>
 
 namespace OWL {
 
+class TWindow;
+
 class TApplication {
 public:
-    explicit TApplication(HINSTANCE module = nullptr);
+    explicit TApplication(HINSTANCE module = nullptr, int cmdShow = SW_SHOWNORMAL);
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
     HINSTANCE GetInstance() const { return module_; }
 
-    // Runs the message loop until WM_QUIT; returns the quit code.
+    // InitMainWindow, then creates and shows the main window with the show state, then runs the
+    // message loop until WM_QUIT (posted when the main window is destroyed); returns the quit code.
     virtual int Run();
+    // Builds the main window object (SetMainWindow). The default builds none.
+    virtual void InitMainWindow() {}
+    // The main window's CanClose; true without one.
+    virtual bool CanClose();
 
     // Offered every message before it is translated and dispatched; true when it was handled.
     virtual bool ProcessAppMsg(MSG& msg);
@@ -24,17 +33,32 @@ public:
     // owns it still ends; returns false when that happened.
     bool PumpWaitingMessages();
 
+    // The main window: owned by the application (deleted with it); its end ends the loop.
+    void SetMainWindow(TWindow* window);
+    TWindow* GetMainWindow() const { return mainWindow_; }
+    // The show state the main window is shown with when Run creates it.
+    void SetCmdShow(int cmdShow) { cmdShow_ = cmdShow; }
+    int GetCmdShow() const { return cmdShow_; }
+
+    // ProcessAppMsg, then translation and dispatch when it did not take the message.
+    void DispatchOne(MSG& msg);
+
     // The one application object of the process, or null before it exists.
     static TApplication* Current();
 
-protected:
-    void DispatchOne(MSG& msg);
-
 private:
     HINSTANCE module_;
+    int cmdShow_;
+    TWindow* mainWindow_ = nullptr;
 };
 
 // The module whose resources the client loads: the application's, or this program's own.
 HINSTANCE ResourceModule();
+
+// The default of ProcessAppMsg: PreProcessMsg up the target's parent chain.
+bool PreProcessUpChain(MSG& msg);
+
+// How every toolkit loop handles one message: through the application when there is one.
+void ProcessMessage(MSG& msg);
 
 }  // namespace OWL

@@ -1,0 +1,19 @@
+// Ids of the owl tests' own dialog templates.
+#pragma once
+#define IDD_TEST_VISIBLE 30100
+#define IDD_TEST_HIDDEN 30101
+#define IDD_TEST_TRANSFER 30200
+#define IDC_T_EDIT 30201
+#define IDC_T_CHECK 30202
+#define IDC_T_RADIO1 30203
+#define IDC_T_RADIO2 30204
+#define IDC_T_LIST 30205
+#define IDC_T_COMBO 30206
+#define IDC_T_TRACK 30207
+#define IDC_T_STATIC 30208
+#define IDC_T_BUTTON 30209
+#define IDC_T_MULTILIST 30210
+#define IDD_TEST_PAGE1 30300
+#define IDD_TEST_PAGE2 30301
+#define IDC_P_EDIT 30302
+#define IDC_P_CHECK 30303
