@@ -1,5 +1,46 @@
 #!/usr/bin/env bash
 # Benchmarks, each beside a reference tool in the same run; prints the ratios.
 set -uo pipefail
-build="${1:?build directory}"
-echo "no benchmarks yet"
+build="$(realpath "${1:?build directory}")"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../scripts/wine-env.sh" "$build"
+trap wine_env_down EXIT INT TERM
+wine_env_up
+export HOME="$WINE_HOME"
+
+work="$build/bench-data"
+mkdir -p "$work"
+input="$work/input-100M.bin"
+[ -f "$input" ] || head -c $((100 * 1024 * 1024)) /dev/urandom > "$input"
+winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
+
+TIMEFORMAT=%R
+# Warm both the page cache and the wine server before timing.
+cat "$input" > /dev/null
+wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" > /dev/null
+
+# Best of three runs each, the two tools alternating.
+ref_time=""; ours_time=""; inner=""
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+for _ in 1 2 3; do
+  { time base64 -w 60 "$input" > "$work/reference.txt" 2>/dev/null; } 2> "$work/time.txt"
+  ref_time=$(best "$ref_time" "$(cat "$work/time.txt")")
+  { time wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" \
+      > "$work/inner.txt" 2>/dev/null; } 2> "$work/time.txt"
+  ours_time=$(best "$ours_time" "$(cat "$work/time.txt")")
+  inner=$(best "$inner" "$(tr -d '\r' < "$work/inner.txt")")
+done
+
+# Same text apart from the line ends (ours CR LF, base64 LF).
+if tr -d '\r' < "$work/ours.txt" | cmp -s - "$work/reference.txt"; then same=yes; else same=NO; fi
+
+echo "Base64FileEncoder on 100 MB (60-character lines), best of three runs:"
+echo "  base64 -w 60                     ${ref_time} s"
+echo "  Base64FileEncoder, whole process ${ours_time} s (wine start-up included)"
+echo "  Base64FileEncoder, encoding only ${inner} s (timed inside the program)"
+awk -v o="$ours_time" -v i="$inner" -v r="$ref_time" 'BEGIN {
+  printf "  ratio whole process / base64 = %.2f\n", o / r;
+  printf "  ratio encoding only / base64 = %.2f\n", i / r }'
+echo "  output identical apart from CR LF: $same"
+rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"
+[ "$same" = yes ]
