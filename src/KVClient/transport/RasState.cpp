@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "KVClient/foundation/SettingsStore.h"
 
 HMODULE RasLibrary = nullptr;
 bool RasAvailable = false;
@@ -70,4 +73,42 @@ void HangUpEntryConnections(const char* entry) {
     if (!hangUp)
         return;
     ForEachConnectionOf(entry, [&](const RasConnRecord& c) { hangUp(c.hrasconn); });
+}
+
+namespace {
+
+SettingsStore* settings = nullptr;
+
+// [RAS] HostProfile, copied out of the store's shared buffer.
+std::string HostProfile() {
+    if (!settings)
+        return {};
+    std::string entry = settings->GetHostProfile();
+    if (entry.size() > RAS_MaxEntryName)
+        entry.resize(RAS_MaxEntryName);
+    return entry;
+}
+
+}  // namespace
+
+void SetDialUpSettings(SettingsStore* store) { settings = store; }
+SettingsStore* DialUpSettings() { return settings; }
+
+bool IsDialUpConnected() { return IsEntryConnected(HostProfile().c_str()); }
+
+void HangUpDialUp() {
+    if (!RasAvailable || !RasFunction<RasHangUpAFn>("RasHangUpA"))
+        return;
+    HangUpEntryConnections(HostProfile().c_str());
+    Sleep(3000);  // RAS needs the time to release the port before the next dial
+    RasConnection = nullptr;
+    DialUpEstablished = false;
+    DialWindowOpen = false;
+    // TIMER: remove UM_RAS_MINUTE_TICK on the working window
+    MinutesLeft = 0;
+}
+
+void LowerMinutesLeft() {
+    if (MinutesLeft > 0)
+        --MinutesLeft;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include "KVClient/transport/RasApi.h"
 
+class SettingsStore;
+
 // rasapi32.dll, loaded once by the working window's set-up and kept until exit.
 extern HMODULE RasLibrary;
 // The working window's set-up found the library.
@@ -41,3 +43,19 @@ bool IsEntryConnected(const char* entry);
 
 // Hangs up every active connection of the entry (not only ours); results are not looked at.
 void HangUpEntryConnections(const char* entry);
+
+// The settings store the dial-up reads ([RAS] HostProfile, WaitForConnect, MinutesActive, the
+// logon); the application sets it once the store exists. Without one the entry name is empty.
+void SetDialUpSettings(SettingsStore* store);
+SettingsStore* DialUpSettings();
+
+// Whether the entry [RAS] HostProfile is among the active RAS connections.
+bool IsDialUpConnected();
+
+// Hangs up every active connection of the entry [RAS] HostProfile, waits for the line to settle
+// and resets the dial-up state (the working window's minute tick included). Does nothing when the
+// library or RasHangUpA is missing.
+void HangUpDialUp();
+
+// The working window's minute tick: one minute less to keep the line up, not below zero.
+void LowerMinutesLeft();
