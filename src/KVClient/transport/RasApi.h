@@ -46,7 +46,3 @@ constexpr DWORD kRasNotifyWindow = 0xFFFFFFFF;
 
 // Connections enumerated at once; more are not looked at.
 constexpr int kRasEnumMax = 10;
-
-// The registered message through which RAS reports dial progress to a window (wParam = the
-// connection state, lParam = the RAS error code). Registered at the first call.
-UINT RasDialEventMessage();

@@ -1,7 +1,5 @@
 #include "KVClient/transport/RasDialog.h"
 
-#include <string>
-
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WorkingWindow.h"
@@ -16,12 +14,6 @@ constexpr UINT UM_RAS_MINUTE_TICK = 801;
 // The window's own timer, used only when the countdown cannot be armed at the timer service: the
 // wait must end even then, or a dial that never completes would hold the client for good.
 constexpr UINT_PTR kFallbackTimer = 1;
-
-// Copied out of the store's shared buffer at once.
-std::string Setting(const char* (SettingsStore::*getter)()) {
-    SettingsStore* store = DialUpSettings();
-    return store ? std::string((store->*getter)()) : std::string();
-}
 
 }  // namespace
 
@@ -60,11 +52,11 @@ void RasDialog::SetupWindow() {
         CloseWindow(IDOK);
         return;
     }
-    std::string entry = Setting(&SettingsStore::GetHostProfile);
-    if (entry.size() > 255)
-        entry.resize(255);
+    char entry[256] = {};
+    if (store)
+        lstrcpynA(entry, store->GetHostProfile(), sizeof(entry));
     char caption[1024];
-    FormatResString(caption, sizeof(caption), IDS_RAS_CONNECTING_TO, entry.c_str());
+    FormatResString(caption, sizeof(caption), IDS_RAS_CONNECTING_TO, entry);
     SetCaption(caption);
     UpdateWindow();
     PostMessage(UM_START_DIAL);
@@ -75,12 +67,11 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
     if (!dial)
         return 0;  // the countdown ends the window
     RasDialRecords records;
-    records.SetEntry(Setting(&SettingsStore::GetHostProfile).c_str());
-    records.SetUserName(Setting(&SettingsStore::GetRasLogonName).c_str());
-    {
-        std::string password = Setting(&SettingsStore::GetRasLogonPassword);
-        records.SetPassword(password.c_str());
-        SecureZeroMemory(password.data(), password.size());
+    if (SettingsStore* store = DialUpSettings()) {
+        // Each getter's result lives in the store's shared buffer only until the next call.
+        records.SetEntry(store->GetHostProfile());
+        records.SetUserName(store->GetRasLogonName());
+        records.SetPassword(store->GetRasLogonPassword());
     }
     RasConnection = nullptr;
     DialUpEstablished = false;

@@ -14,11 +14,6 @@ bool DialUpEstablished = false;
 bool DialStopped = false;
 int MinutesLeft = 0;
 
-UINT RasDialEventMessage() {
-    static const UINT message = RegisterWindowMessageA("RasDialEvent");
-    return message;
-}
-
 bool RasLibraryLoaded() { return reinterpret_cast<std::uintptr_t>(RasLibrary) > 32; }
 
 bool LoadRasLibrary() {
