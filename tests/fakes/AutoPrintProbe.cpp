@@ -26,7 +26,7 @@ void Call(FILE* out, const char* document) {
 int main(int argc, char** argv) {
     if (argc != 5)
         return 1;
-    FILE* out = fopen(argv[1], "w");
+    FILE* out = fopen(argv[1], "wb");
     if (!out)
         return 2;
     if (strcmp(argv[3], "-") != 0)

@@ -10,6 +10,8 @@ namespace {
 
 // wsprintf writes at most 1024 characters and its NUL.
 constexpr size_t kFormatOutput = 1025;
+// The longest string-table text LoadResString returns, with its NUL.
+constexpr size_t kSharedText = 4096;
 
 std::string LoadText(UINT id) {
     const wchar_t* resource = nullptr;
@@ -45,9 +47,13 @@ int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags)
 }
 
 const char* LoadResString(UINT id) {
-    static std::string shared;
-    shared = LoadText(id);
-    return shared.c_str();
+    // A fixed buffer: an earlier result always points at the latest text, never at freed memory.
+    static char shared[kSharedText];
+    const std::string text = LoadText(id);
+    const size_t length = CharacterBoundary(text.c_str(), sizeof shared - 1);
+    memcpy(shared, text.data(), length);
+    shared[length] = '\0';
+    return shared;
 }
 
 int FormatResStringArgs(char* out, size_t outSize, UINT id, const ResArg (&args)[5]) {

@@ -13,7 +13,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags
 int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
 // The string resource id of the application's module, in one process-wide buffer that the next
-// call overwrites: use the result at once or copy it. A missing resource gives "".
+// call overwrites (at most 4095 bytes, cut at a character): use the result at once or copy it.
+// A missing resource gives "".
 const char* LoadResString(UINT id);
 
 // One wsprintf argument, pointer-sized so a text pointer is never cut.
