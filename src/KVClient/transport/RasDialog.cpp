@@ -2,6 +2,7 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/RasDialCall.h"
 #include "KVClient/transport/RasState.h"
@@ -40,6 +41,7 @@ RasDialog::~RasDialog() {
 
 void RasDialog::SetupWindow() {
     TDialog::SetupWindow();
+    CenterOverParent(GetHandle());
     SettingsStore* store = DialUpSettings();
     countdown_.budget = store ? store->GetWaitForConnect() : 60;
     window_ = GetHandle();
