@@ -45,7 +45,9 @@ function(tolvane_test name)
       endif()
       string(APPEND changes "${variable}=set:${value}")
     endforeach()
-    file(WRITE ${file} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${changes}]==])\n")
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${changes}]==])\n"
+      "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   endif()
 endfunction()
