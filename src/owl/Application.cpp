@@ -30,6 +30,8 @@ void TApplication::SetMainWindow(TWindow* window) {
         mainWindow_->SetFlag(wfMainWindow);
 }
 
+LRESULT TApplication::DefaultProcessing() { return mainWindow_ ? mainWindow_->DefaultProcessing() : 0; }
+
 bool TApplication::CanClose() { return !mainWindow_ || mainWindow_->CanClose(); }
 
 bool PreProcessUpChain(MSG& msg) {

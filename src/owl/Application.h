@@ -5,11 +5,13 @@
 #pragma once
 #include <windows.h>
 
+#include "owl/ResponseTable.h"
+
 namespace OWL {
 
 class TWindow;
 
-class TApplication {
+class TApplication : public TEventHandler {
 public:
     explicit TApplication(HINSTANCE module = nullptr, int cmdShow = SW_SHOWNORMAL);
     virtual ~TApplication();
@@ -39,6 +41,10 @@ public:
     // The show state the main window is shown with when Run creates it.
     void SetCmdShow(int cmdShow) { cmdShow_ = cmdShow; }
     int GetCmdShow() const { return cmdShow_; }
+
+    // Inside a handler of the application's table: the main window's default handling of the
+    // message being dispatched.
+    LRESULT DefaultProcessing();
 
     // ProcessAppMsg, then translation and dispatch when it did not take the message.
     void DispatchOne(MSG& msg);

@@ -71,7 +71,7 @@ private:
     UINT id_;
 };
 
-class TWindow {
+class TWindow : public TEventHandler {
 public:
     // A window of our class; with a parent it is a visible child, without one an overlapped window.
     explicit TWindow(TWindow* parent, const char* title = nullptr, HINSTANCE module = nullptr);
@@ -80,7 +80,7 @@ public:
     TWindow& operator=(const TWindow&) = delete;
 
     static const TResponseTable& ResponseTable();
-    virtual const TResponseTable& GetResponseTable() const { return TWindow::ResponseTable(); }
+    const TResponseTable& GetResponseTable() const override { return TWindow::ResponseTable(); }
 
     // The object of a window, or null when the window is not the toolkit's.
     static TWindow* FromHandle(HWND hwnd);
@@ -196,8 +196,8 @@ private:
     void Detach();
     // Dispatch through the tables; false when no entry took the message.
     bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    const TResponseEntry* Find(TEntryKind kind, UINT msg, UINT id, UINT code) const;
     bool OfferToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    bool OfferToApplication(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void RunEnablers(HMENU menu);
     enum class TProcKind { OwnClass, Subclassed, Dialog };
     // Built-in steps around the table dispatch; handled is false when the default handling is due.

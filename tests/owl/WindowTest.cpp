@@ -255,6 +255,40 @@ TEST_F(WindowTest, RunEndsWhenTheMainWindowEnds) {
     EXPECT_EQ(app.GetMainWindow()->GetHandle(), nullptr);
 }
 
+// An application whose table takes the main window's system commands.
+class SysCommandApp : public OWL::TApplication {
+public:
+    LRESULT EvSysCommand(WPARAM wp, LPARAM) {
+        calls.push_back("app syscommand");
+        if ((wp & 0xFFF0) == SC_CLOSE && !allowClose)
+            return 0;
+        return DefaultProcessing();
+    }
+    bool allowClose = false;
+    DECLARE_RESPONSE_TABLE(SysCommandApp);
+};
+DEFINE_RESPONSE_TABLE1(SysCommandApp, OWL::TApplication)
+    EV_MESSAGE(WM_SYSCOMMAND, EvSysCommand),
+END_RESPONSE_TABLE;
+
+TEST_F(WindowTest, TheApplicationTableSeesTheMainWindowsRemainingMessages) {
+    SysCommandApp app;
+    auto* main = new DerivedWindow;
+    app.SetMainWindow(main);
+    ASSERT_TRUE(main->Create());
+    DerivedWindow other;
+    ASSERT_TRUE(other.Create());
+    other.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_TRUE(calls.empty()) << "only the main window's messages";
+    main->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_TRUE(main->IsWindow()) << "the application kept it open";
+    EXPECT_EQ(main->SendMessage(UM_BOTH), 2) << "the window's own table comes first";
+    app.allowClose = true;
+    main->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_FALSE(main->IsWindow()) << "the default handling closed it";
+    EXPECT_EQ(calls, (std::vector<std::string>{"app syscommand", "derived both", "app syscommand"}));
+}
+
 TEST_F(WindowTest, PumpWaitingMessagesRepostsQuit) {
     OWL::TApplication app;
     DerivedWindow w;

@@ -8,3 +8,6 @@
 #define IDS_TESTONLY_JAPANESE 9001
 #define IDS_TESTONLY_FORMAT_TEXT_NUMBER 9002
 #define IDS_TESTONLY_FORMAT_MINUTES 9003
+
+// The seconds-timer service's empty, invisible dialog (dialogs_foundation.rc).
+#define IDD_TIMEMANAGER 2210
