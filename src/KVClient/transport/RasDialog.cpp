@@ -2,15 +2,13 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/RasDialCall.h"
 #include "KVClient/transport/RasState.h"
 
 namespace {
-
-constexpr UINT UM_COUNTDOWN_TICK = 800;
-constexpr UINT UM_RAS_MINUTE_TICK = 801;
 
 // The window's own timer, used only when the countdown cannot be armed at the timer service: the
 // wait must end even then, or a dial that never completes would hold the client for good.
@@ -35,6 +33,9 @@ RasDialog::RasDialog(OWL::TWindow* parent, int resourceId)
 
 RasDialog::~RasDialog() {
     Destroy(IDCANCEL);
+    TimeManager* timers = DialUpTimers();
+    if (timers && window_)
+        timers->RemoveTimer(window_, UM_COUNTDOWN_TICK);
     // The statics are children of this window object and go with it.
     DialWindowOpen = false;
 }
@@ -99,7 +100,9 @@ LRESULT RasDialog::OnDialEvent(WPARAM state, LPARAM error) {
         DialUpEstablished = true;
         SettingsStore* store = DialUpSettings();
         MinutesLeft = store ? store->GetMinutesActive() : 0;
-        // TIMER: arm UM_RAS_MINUTE_TICK (60 s) on WorkingWindowHandle()
+        TimeManager* timers = DialUpTimers();
+        if (timers && WorkingWindowHandle())
+            timers->AddTimer(WorkingWindowHandle(), UM_RAS_MINUTE_TICK, 60);
         Sleep(2000);  // let the line settle before the first session uses it
         CloseWindow(IDOK);
     } else if (state == RASCS_Disconnected) {
@@ -128,7 +131,8 @@ LRESULT RasDialog::EvTimer(WPARAM id, LPARAM) {
 }
 
 bool RasDialog::ArmCountdown() {
-    return false;  // TIMER
+    TimeManager* timers = DialUpTimers();
+    return timers && timers->AddTimer(window_, UM_COUNTDOWN_TICK, RasCountdown::kTickSeconds) == 1;
 }
 
 void RasDialog::Close() {

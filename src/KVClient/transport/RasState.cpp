@@ -5,6 +5,9 @@
 #include <string>
 
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/foundation/WorkingWindow.h"
+#include "KVClient/transport/MainPaneLink.h"
 
 HMODULE RasLibrary = nullptr;
 bool RasAvailable = false;
@@ -89,6 +92,11 @@ std::string HostProfile() {
 void SetDialUpSettings(SettingsStore* store) { settings = store; }
 SettingsStore* DialUpSettings() { return settings; }
 
+TimeManager* DialUpTimers() {
+    MainPaneLink* link = GetMainPaneLink();
+    return link ? link->Timers() : nullptr;
+}
+
 bool IsDialUpConnected() { return IsEntryConnected(HostProfile().c_str()); }
 
 void HangUpDialUp() {
@@ -99,7 +107,8 @@ void HangUpDialUp() {
     RasConnection = nullptr;
     DialUpEstablished = false;
     DialWindowOpen = false;
-    // TIMER: remove UM_RAS_MINUTE_TICK on the working window
+    if (TimeManager* timers = DialUpTimers())
+        timers->RemoveTimer(WorkingWindowHandle(), UM_RAS_MINUTE_TICK);
     MinutesLeft = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "KVClient/transport/RasApi.h"
 
 class SettingsStore;
+class TimeManager;
 
 // rasapi32.dll, loaded once by the working window's set-up and kept until exit.
 extern HMODULE RasLibrary;
@@ -48,6 +49,9 @@ void HangUpEntryConnections(const char* entry);
 // logon); the application sets it once the store exists. Without one the entry name is empty.
 void SetDialUpSettings(SettingsStore* store);
 SettingsStore* DialUpSettings();
+
+// The process's timer service, through the working window's link; null while there is none.
+TimeManager* DialUpTimers();
 
 // Whether the entry [RAS] HostProfile is among the active RAS connections.
 bool IsDialUpConnected();
