@@ -193,6 +193,7 @@ TEST_F(RasDialogRun, ARasErrorShowsItsTextHangsUpAndLetsTheFlushTryAgain) {
         {"dial=fail:678", "RAS: No answer"},
         {"dial=fail:691", "RAS: Authentication failure"},
         {"dial=fail:751", ""},  // a code without a text
+        {"dial=fail:1", ""},    // not a RAS code: not the client's string 1 either
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

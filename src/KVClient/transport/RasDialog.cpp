@@ -89,7 +89,8 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
 LRESULT RasDialog::OnDialEvent(WPARAM state, LPARAM error) {
     if (error != 0) {
         SetStatusText(LoadResString(IDS_RAS_ERROR));
-        SetStatusText(LoadResString(static_cast<UINT>(error)));
+        UINT text = RasErrorTextId(error);
+        SetStatusText(text ? LoadResString(text) : "");
         Close();
         DialStopped = false;
         return 1;
