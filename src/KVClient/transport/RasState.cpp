@@ -1,7 +1,6 @@
 #include "KVClient/transport/RasState.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "KVClient/foundation/SettingsStore.h"
