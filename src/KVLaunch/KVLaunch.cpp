@@ -31,14 +31,14 @@ void StartBeside(const char* dir, const char* name) {
 }
 
 void StartServer(const char* dir) {
-    char iniPath[MAX_PATH];
-    if (!JoinPath(iniPath, sizeof iniPath, dir, "Pellinor.ini"))
-        return;
     if (EngineRunning()) {
         StartBeside(dir, "KVAdmin.exe");
         return;
     }
-    if (ReadIniBool("Service", "RunAsService", false, iniPath)) {
+    // An INI path too long for its buffer reads as a missing file: the defaults.
+    char iniPath[MAX_PATH];
+    if (JoinPath(iniPath, sizeof iniPath, dir, "Pellinor.ini") &&
+        ReadIniBool("Service", "RunAsService", false, iniPath)) {
         char serviceName[256];
         ReadIniString("Service", "ServiceName", "Pellinor", serviceName, sizeof serviceName, iniPath);
         if (StartEngineService(serviceName))

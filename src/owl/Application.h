@@ -13,7 +13,8 @@ class TWindow;
 
 class TApplication : public TEventHandler {
 public:
-    explicit TApplication(HINSTANCE module = nullptr, int cmdShow = SW_SHOWNORMAL);
+    // cmdShow -1: the show state the program was started with.
+    explicit TApplication(HINSTANCE module = nullptr, int cmdShow = -1);
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -57,6 +58,10 @@ private:
     int cmdShow_;
     TWindow* mainWindow_ = nullptr;
 };
+
+// The show state given to the program's entry (SW_SHOWDEFAULT when it did not come through it).
+int ProgramCmdShow();
+void SetProgramCmdShow(int cmdShow);
 
 // The module whose resources the client loads: the application's, or this program's own.
 HINSTANCE ResourceModule();

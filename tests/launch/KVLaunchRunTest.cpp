@@ -44,20 +44,24 @@ std::string ReadAnyFile(const std::string& path) {
     return content;
 }
 
-// Empties and removes a folder of plain files whatever the length of its path (the temporary
-// folder's own clean-up takes only short paths).
-void RemoveLongFolder(const std::string& path) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((LongPath(path) + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((LongPath(path) + L"\\" + found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+// A folder of plain files whatever the length of its path, emptied and removed at the end (the
+// temporary folder's own clean-up takes only short paths).
+struct LongFolder {
+    std::string path;
+    bool made = CreateDirectoryW(LongPath(path).c_str(), nullptr) != FALSE;
+    ~LongFolder() {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((LongPath(path) + L"\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileW((LongPath(path) + L"\\" + found.cFileName).c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(LongPath(path).c_str());
     }
-    RemoveDirectoryW(LongPath(path).c_str());
-}
+};
 
 struct HandleCloser {
     HANDLE handle;
@@ -114,13 +118,24 @@ DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const st
 // program; stopped and removed afterwards.
 class TestService {
 public:
-    TestService(const std::string& name, const std::string& exe) : name_(name) {
+    TestService(const std::string& name, const std::string& exe) {
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager_)
             return;
-        service_ = CreateServiceA(manager_, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                  SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, ("\"" + exe + "\"").c_str(), nullptr,
-                                  nullptr, nullptr, nullptr, nullptr);
+        const std::string command = "\"" + exe + "\"";
+        for (int attempt = 0; attempt < 2 && !service_; ++attempt) {
+            service_ = CreateServiceA(manager_, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
+                                      SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE,
+                                      command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+            // A service of the fixed default name may be left from an interrupted run.
+            if (!service_ && GetLastError() == ERROR_SERVICE_EXISTS) {
+                SC_HANDLE leftover = OpenServiceA(manager_, name.c_str(), DELETE);
+                if (leftover) {
+                    DeleteService(leftover);
+                    CloseServiceHandle(leftover);
+                }
+            }
+        }
     }
     ~TestService() {
         if (service_) {
@@ -165,7 +180,6 @@ public:
     }
 
 private:
-    std::string name_;
     SC_HANDLE manager_ = nullptr;
     SC_HANDLE service_ = nullptr;
 };
@@ -180,7 +194,9 @@ struct HeldEvent {
 // ---- the runs ------------------------------------------------------------------------------
 
 enum class EngineActive { Absent, NotSignalled, Signalled };
-enum class Service { None, Registered, Running, Missing };
+// Registered: under a unique name given in the INI file; AsDefault: under the default name, which
+// the INI file leaves out.
+enum class Service { None, Registered, AsDefault, Running, Missing };
 
 struct LaunchCase {
     const char* name;
@@ -200,6 +216,7 @@ const LaunchCase cases[] = {
     {"service starts", "", "Yes", EngineActive::Absent, Service::Registered, "service", ""},
     {"service starts, truth by first character", "", "true", EngineActive::Absent, Service::Registered, "service",
      ""},
+    {"service of the default name starts", "", "Y", EngineActive::Absent, Service::AsDefault, "service", ""},
     {"missing service", "", "Yes", EngineActive::Absent, Service::Missing, "engine", ""},
     {"service already running", "", "1", EngineActive::Absent, Service::Running, "service", ""},
     {"service named but RunAsService no", "", "No", EngineActive::Absent, Service::Registered, "engine", ""},
@@ -271,9 +288,10 @@ TEST_F(KVLaunchRun, TableOfRuns) {
         ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin.exe"));
         ASSERT_TRUE(CopyInto(ServiceDouble(), dir + "\\RecordingService.exe"));
 
-        const std::string serviceName = UniqueServiceName();
+        const bool registered = run.service != Service::None && run.service != Service::Missing;
+        const std::string serviceName = run.service == Service::AsDefault ? "Pellinor" : UniqueServiceName();
         std::unique_ptr<TestService> service;
-        if (run.service == Service::Registered || run.service == Service::Running) {
+        if (registered) {
             service = std::make_unique<TestService>(serviceName, dir + "\\RecordingService.exe");
             ASSERT_TRUE(service->Registered()) << GetLastError();
             if (run.service == Service::Running) {
@@ -282,8 +300,9 @@ TEST_F(KVLaunchRun, TableOfRuns) {
             }
         }
         if (run.runAsService) {
-            const std::string ini = "[Service]\r\nRunAsService=" + std::string(run.runAsService) +
-                                    "\r\nServiceName=" + serviceName + "\r\n";
+            std::string ini = "[Service]\r\nRunAsService=" + std::string(run.runAsService) + "\r\n";
+            if (run.service != Service::AsDefault)
+                ini += "ServiceName=" + serviceName + "\r\n";
             ASSERT_TRUE(testenv::WriteFileBytes(dir + "\\Pellinor.ini", ini));
         }
 
@@ -328,7 +347,7 @@ TEST_F(KVLaunchRun, TableOfRuns) {
             EXPECT_EQ(firstSet, std::string(run.eventsSet, 1)) << "set first";
         }
 
-        if (service && run.service == Service::Registered) {
+        if (service && run.service != Service::Running) {
             const DWORD state = service->SettledState();
             EXPECT_EQ(state == SERVICE_RUNNING, std::string(run.started) == "service") << "service state " << state;
         }
@@ -336,26 +355,22 @@ TEST_F(KVLaunchRun, TableOfRuns) {
     }
 }
 
-// A launcher so deep in the folder tree that a path does not fit MAX_PATH must start nothing:
-// neither the program at a path cut to fit (decoys stand there) nor anything in the folder that
-// a cut module path would name.
+// A launcher in a folder so deep that the paths it joins do not fit MAX_PATH starts nothing, in
+// particular not the programs at those paths cut to fit: decoys stand there.
 TEST_F(KVLaunchRun, JoinedPathTooLongStartsNothing) {
     testenv::TempDir temp;
-    const std::string above = temp.File("server");
-    ASSERT_TRUE(CreateDirectoryA(above.c_str(), nullptr));
-    // "dir\K.exe" fits in MAX_PATH; "dir\KVEngine.exe" cut to 259 characters is "dir\KVEngine",
-    // "dir\KVAdmin.exe" is "dir\KVAdmin." (the same file as "dir\KVAdmin"): decoys stand there.
-    const std::string dir = above + "\\" + std::string(250 - above.size() - 1, 'L');
-    ASSERT_TRUE(CreateDirectoryW(LongPath(dir).c_str(), nullptr)) << GetLastError();
-    ASSERT_TRUE(CopyInto(Launcher(), dir + "\\K.exe")) << GetLastError();
-    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine.exe"));
-    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin.exe"));
-    ASSERT_TRUE(CopyInto(Engine(), dir + "\\KVEngine"));
-    ASSERT_TRUE(CopyInto(Admin(), dir + "\\KVAdmin"));
+    // "dir\K.exe" fits; "dir\KVEngine.exe" cut to 259 characters is "dir\KVEngine", and
+    // "dir\KVAdmin.exe" is "dir\KVAdmin.", the same file as "dir\KVAdmin".
+    const LongFolder dir{temp.Path() + "\\" + std::string(250 - temp.Path().size() - 1, 'L')};
+    ASSERT_TRUE(dir.made) << GetLastError();
+    ASSERT_TRUE(CopyInto(Launcher(), dir.path + "\\K.exe")) << GetLastError();
+    ASSERT_TRUE(CopyInto(Engine(), dir.path + "\\KVEngine.exe"));
+    ASSERT_TRUE(CopyInto(Admin(), dir.path + "\\KVAdmin.exe"));
+    ASSERT_TRUE(CopyInto(Engine(), dir.path + "\\KVEngine"));
+    ASSERT_TRUE(CopyInto(Admin(), dir.path + "\\KVAdmin"));
 
-    EXPECT_EQ(RunToTheEnd(dir + "\\K.exe", "", temp.Path(), [] {}), 0u);
-    EXPECT_EQ(ReadAnyFile(dir + "\\started.txt"), "");
-    RemoveLongFolder(dir);
+    EXPECT_EQ(RunToTheEnd(dir.path + "\\K.exe", "", temp.Path(), [] {}), 0u);
+    EXPECT_EQ(ReadAnyFile(dir.path + "\\started.txt"), "");
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ protected:
         Put("RAS", "MinutesActive", "3");
         Store().SetRasLogonName("tanaka");
         Store().SetRasLogonPassword("pa55word");
-        SetDialUpSettings(&Store());
+        SettingsStore::SetInstance(&Store());
         ClearDialUpState();
         DialStopped = false;
         ASSERT_TRUE(working_.Create());
@@ -126,7 +126,7 @@ protected:
         shown = nullptr;
         SetWorkingWindowHandle(nullptr);
         working_.Destroy();
-        SetDialUpSettings(nullptr);
+        SettingsStore::SetInstance(nullptr);
         ClearDialUpState();
         SettingsFixture::TearDown();
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KVClient/messages/MessageText.h"
+#include "KVClient/messages/SubmissionText.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
 #include "support/TestEnv.h"
 

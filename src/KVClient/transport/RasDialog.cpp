@@ -43,7 +43,7 @@ RasDialog::~RasDialog() {
 void RasDialog::SetupWindow() {
     TDialog::SetupWindow();
     CenterOverParent(GetHandle());
-    SettingsStore* store = DialUpSettings();
+    SettingsStore* store = SettingsStore::InstanceOrNull();
     countdown_.budget = store ? store->GetWaitForConnect() : 60;
     window_ = GetHandle();
     if (!ArmCountdown())
@@ -70,7 +70,7 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
     if (!dial)
         return 0;  // the countdown ends the window
     RasDialRecords records;
-    if (SettingsStore* store = DialUpSettings()) {
+    if (SettingsStore* store = SettingsStore::InstanceOrNull()) {
         // Each getter's result lives in the store's shared buffer only until the next call.
         records.SetEntry(store->GetHostProfile());
         records.SetUserName(store->GetRasLogonName());
@@ -99,7 +99,7 @@ LRESULT RasDialog::OnDialEvent(WPARAM state, LPARAM error) {
         SetStatusText(LoadResString(text));
     if (state == RASCS_Connected) {
         DialUpEstablished = true;
-        SettingsStore* store = DialUpSettings();
+        SettingsStore* store = SettingsStore::InstanceOrNull();
         MinutesLeft = store ? store->GetMinutesActive() : 0;
         TimeManager* timers = DialUpTimers();
         if (timers && WorkingWindowHandle())

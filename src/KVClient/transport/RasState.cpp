@@ -74,10 +74,9 @@ void HangUpEntryConnections(const char* entry) {
 
 namespace {
 
-SettingsStore* settings = nullptr;
-
 // [RAS] HostProfile, copied out of the store's shared buffer.
 std::string HostProfile() {
+    SettingsStore* settings = SettingsStore::InstanceOrNull();
     if (!settings)
         return {};
     std::string entry = settings->GetHostProfile();
@@ -87,9 +86,6 @@ std::string HostProfile() {
 }
 
 }  // namespace
-
-void SetDialUpSettings(SettingsStore* store) { settings = store; }
-SettingsStore* DialUpSettings() { return settings; }
 
 TimeManager* DialUpTimers() {
     MainPaneLink* link = GetMainPaneLink();
