@@ -253,12 +253,17 @@ TEST_F(RasDialogRun, NoWaitAtAllEndsAtTheFirstTick) {
 
 TEST_F(RasDialogRun, CancelDuringTheDialHangsUpAndStops) {
     bool openWhileDialling = false;
+    bool visible = true;
     int result = Dial("dial=pending", {Drain, [&](DrivenRasDialog& d) {
                                            openWhileDialling = DialWindowOpen;
+                                           // The style bits: the working window itself is hidden here.
+                                           visible = (d.GetStyle() & WS_VISIBLE) ||
+                                                     (GetWindowLongA(d.GetDlgItem(IDC_RAS_STATUS), GWL_STYLE) & WS_VISIBLE);
                                            d.PostMessage(WM_COMMAND, IDCANCEL);
                                        }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(openWhileDialling);
+    EXPECT_FALSE(visible);  // the dial runs without anything on screen
     EXPECT_TRUE(DialStopped);
     EXPECT_EQ(RasConnection, nullptr);
     EXPECT_NE(rasfake::Log().find("hangup Office"), std::string::npos);
