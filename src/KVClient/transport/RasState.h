@@ -47,10 +47,8 @@ void HangUpEntryConnections(const char* entry);
 // The process's timer service, through the working window's link; null while there is none.
 TimeManager* DialUpTimers();
 
-// The dial-up reads its [RAS] settings from the client's registered settings store; without one
-// the entry name is empty.
-
-// Whether the entry [RAS] HostProfile is among the active RAS connections.
+// Whether the entry [RAS] HostProfile is among the active RAS connections. [RAS] settings come
+// from the client's registered settings store; without one the entry name is empty.
 bool IsDialUpConnected();
 
 // Hangs up every active connection of the entry [RAS] HostProfile, waits for the line to settle
