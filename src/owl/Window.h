@@ -8,8 +8,11 @@
 //   order and transfers the transfer buffer into them.
 // - The handle is cleared at WM_NCDESTROY. Destroy and CloseWindow may be called any number of times.
 // - Child objects register with their parent on construction; the parent deletes the children still
-//   registered when it is deleted. An object is never deleted inside its own destroy messages: a
-//   window with wfDeleteOnClose that ends while running modeless is deleted by the message loop.
+//   registered when it is deleted (an object that the parent must not delete leaves first with
+//   SetParent(nullptr)). An object is never deleted inside its own destroy messages: a window with
+//   wfDeleteOnClose that ends while running modeless is deleted by the message loop.
+// - Deleting an object destroys its window; a class whose handlers must see that destruction calls
+//   Destroy in its own destructor (the base destructors see only the base tables).
 // - Transfer: a window's transfer buffer is walked control by control in creation order; each
 //   control that takes part consumes its own transfer size at its natural C++ alignment, so a plain
 //   struct whose fields follow the controls' order matches (TransferLayout shows the offsets).
@@ -188,9 +191,6 @@ protected:
 private:
     friend LRESULT CALLBACK ToolkitWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend INT_PTR CALLBACK ToolkitDialogProc(HWND, UINT, WPARAM, LPARAM);
-    friend class TDialog;
-    friend class TPropertySheet;
-    friend class TPropertyPage;
 
     void Attach(HWND hwnd);
     void Detach();

@@ -87,7 +87,7 @@ TEST_F(EditorTest, OkValidatesVisitedPagesAndStopsAtTheFirstInvalidOne) {
             EXPECT_EQ(editor->GetCurrentPage(), cover) << "the failing page is shown";
             ASSERT_EQ(dlgtest::MessageBoxCatcher::Boxes().size(), 1u);
             EXPECT_EQ(dlgtest::MessageBoxCatcher::Boxes()[0].text, "Choose a cover page.");
-            EXPECT_EQ(dlgtest::MessageBoxCatcher::Boxes()[0].caption, std::string(LoadResString(IDS_PROGRAM_INFO)));
+            EXPECT_EQ(dlgtest::MessageBoxCatcher::Boxes()[0].caption, std::string(LoadResString(IDS_PROGRAM_INFORMATION)));
             log.clear();
             cover->valid = true;
             Post(*editor, WM_COMMAND, CM_EDITOR_OK);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
 #include "support/DialogAnswerer.h"
@@ -119,12 +120,14 @@ BOOL CALLBACK FindFailureText(HWND child, LPARAM found) {
 }
 
 // Without a window the timer cannot be set: the user is told and the process ends with a failure
-// code. A box with another text ends the process with 3 instead.
+// code. A box with another text or caption ends the process with 3 instead.
 void StartWithoutWindow() {
     testenv::DialogAnswerer answer(GetCurrentThreadId(), [](HWND box) {
         bool found = false;
         EnumChildWindows(box, FindFailureText, reinterpret_cast<LPARAM>(&found));
-        if (!found)
+        char caption[64] = {};
+        GetWindowTextA(box, caption, sizeof caption);
+        if (!found || lstrcmpA(caption, LoadResString(IDS_PROGRAM_INFORMATION)) != 0 || !caption[0])
             TerminateProcess(GetCurrentProcess(), 3);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });

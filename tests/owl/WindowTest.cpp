@@ -289,6 +289,46 @@ TEST_F(WindowTest, TheApplicationTableSeesTheMainWindowsRemainingMessages) {
     EXPECT_EQ(calls, (std::vector<std::string>{"app syscommand", "derived both", "app syscommand"}));
 }
 
+// A window that takes the steps meant for any window below it.
+class FilteringWindow : public OWL::TWindow {
+public:
+    FilteringWindow(OWL::TWindow* parent, const char* name) : TWindow(parent, name), name_(name) {}
+    bool PreProcessMsg(MSG& msg) override {
+        if (msg.message != UM_BASE_ONLY)
+            return false;
+        calls.push_back(name_ + " preprocess");
+        return take;
+    }
+    bool take = false;
+
+private:
+    std::string name_;
+};
+
+TEST_F(WindowTest, PreProcessMsgIsOfferedUpTheParentChain) {
+    OWL::TApplication app;
+    FilteringWindow top(nullptr, "top");
+    FilteringWindow middle(&top, "middle");
+    DerivedWindow leaf;
+    leaf.SetParent(&middle);
+    leaf.Attr.Style = WS_CHILD | WS_VISIBLE;
+    leaf.EnableAutoCreate();
+    FilteringWindow owned(nullptr, "owned");  // a separate top-level window: not part of the chain
+    ASSERT_TRUE(top.Create());
+    ASSERT_TRUE(owned.Create());
+    ASSERT_NE(leaf.GetHandle(), nullptr);
+
+    leaf.PostMessage(UM_BASE_ONLY);
+    app.PumpWaitingMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle preprocess", "top preprocess", "base only"}));
+
+    calls.clear();
+    middle.take = true;
+    leaf.PostMessage(UM_BASE_ONLY);
+    app.PumpWaitingMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle preprocess"})) << "taken: never dispatched";
+}
+
 TEST_F(WindowTest, PumpWaitingMessagesRepostsQuit) {
     OWL::TApplication app;
     DerivedWindow w;

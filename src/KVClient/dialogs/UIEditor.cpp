@@ -185,7 +185,7 @@ void UIEditor::CmOk() {
             if (!error.empty()) {
                 if (error.size() >= kPageErrorTextSize)
                     error.resize(kPageErrorTextSize - 1);
-                std::string caption = LoadResString(IDS_PROGRAM_INFO);
+                std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
                 AppMessageBox(nullptr, error.c_str(), caption.c_str(), MB_ICONINFORMATION);
             }
             inOk_ = false;

@@ -1,11 +1,9 @@
 #include "KVClient/foundation/TimeManager.h"
 
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/resource.h"
 
 namespace {
-
-// The caption of the failure message: the string table's program-information caption.
-constexpr UINT IDS_PROGRAM_INFORMATION = 20067;
 
 // Fixed English text, two spaces after each full stop.
 const char* const TimerFailureText =

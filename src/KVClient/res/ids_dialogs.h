@@ -15,9 +15,6 @@
 #define IDS_PAGE_HELP 18252
 #define IDS_PAGE_SEND_FAX 18253
 
-// Caption of the editor's information boxes: "プログラム情報".
-#define IDS_PROGRAM_INFO 20067
-
 // The modeless note: its template and its text line.
 #define IDD_MESSAGEWND2 1289
 #define IDC_MESSAGEWND2_TEXT 1280
