@@ -33,4 +33,15 @@ TEST_F(EditorTest, TabLeavesTheTreeEnterInAPageActsAsOk) {
     EXPECT_EQ(log, (Log{"validate Recipients", "save Recipients"}));
 }
 
+TEST_F(EditorTest, EscInAPageCancelsTheEditor) {
+    Build();
+    const int result = Run({[&](ScriptedHost&) {
+        HWND edit = recipients->GetDlgItem(IDC_TEST_EDIT);
+        SetFocus(edit);
+        PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
