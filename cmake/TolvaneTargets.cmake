@@ -20,12 +20,34 @@ endfunction()
 set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 
 # A GoogleTest program of the given sources; each test case is one ctest test, listed at ctest time
-# through Wine (so a plain build needs no Wine).
+# through Wine (so a plain build needs no Wine). ENVIRONMENT adds NAME=VALUE settings to the
+# program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
+#   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;rasapi32=n"
+# They are applied by a file that ctest includes after the listing, because the listing's own
+# PROPERTIES argument loses escaped semicolons on its way through.
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 T "" "" "SOURCES;LIBS;ENVIRONMENT")
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300 ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(T_ENVIRONMENT)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    set(changes "")
+    foreach(setting IN LISTS T_ENVIRONMENT)
+      string(FIND "${setting}" "=" eq)
+      string(SUBSTRING "${setting}" 0 ${eq} variable)
+      math(EXPR eq "${eq} + 1")
+      string(SUBSTRING "${setting}" ${eq} -1 value)
+      if(changes)
+        string(APPEND changes ";")
+      endif()
+      string(APPEND changes "${variable}=set:${value}")
+    endforeach()
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${changes}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
 endfunction()
