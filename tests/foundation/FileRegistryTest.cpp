@@ -29,16 +29,20 @@ TEST(FileFunctions, ExistenceSizeAndDirectoryTree) {
     EXPECT_EQ(GetFileSizeOf(file.c_str()), 1234u);
     CloseHandle(writer);
 
-    std::string deep = dir.File("one\\two\\\x95\x5c");  // a level named 表 (trail byte 0x5C)
-    char path[MAX_PATH];
-    strcpy(path, deep.c_str());
-    EXPECT_TRUE(CreateDirectoryTree(path));
-    EXPECT_STREQ(path, deep.c_str());  // restored
+    std::string deep = dir.File("one\\two\\\x95\x5c");  // a level named U+8868 (trail byte 0x5C)
+    EXPECT_TRUE(CreateDirectoryTree(deep.c_str()));
     EXPECT_TRUE(IsDirectory(deep.c_str()));
-    EXPECT_TRUE(CreateDirectoryTree(path));  // already there
-    std::string underFile = file + "\\sub";
-    strcpy(path, underFile.c_str());
-    EXPECT_FALSE(CreateDirectoryTree(path));
+    WIN32_FIND_DATAA found;  // nothing else made beside it (such as a level cut at the trail byte)
+    HANDLE search = FindFirstFileA(dir.File("one\\two\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::string names;
+    do {
+        names += std::string(found.cFileName) + "|";
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, ".|..|\x95\x5c|");
+    EXPECT_TRUE(CreateDirectoryTree((deep + "\\").c_str()));  // already there, with a trailing backslash
+    EXPECT_FALSE(CreateDirectoryTree((file + "\\sub").c_str()));  // a file is in the way
 }
 
 // Each test works under its own key of HKLM in the test prefix and deletes it afterwards.

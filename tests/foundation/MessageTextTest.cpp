@@ -11,8 +11,8 @@
 
 namespace {
 
-const char kJapaneseSample[] = "\x95\x5c\x8e\xa6\x83\x65\x83\x58\x83\x67";  // 表示テスト in code page 932
-const char kMinutesPrefix[] = "\x8e\x63\x82\xe8\x8e\x9e\x8a\xd4";        // 残り時間
+const char kJapaneseSample[] = "\x95\x5c\x8e\xa6\x83\x65\x83\x58\x83\x67";  // the test-only entry in code page 932
+const char kMinutesPrefix[] = "\x8e\x63\x82\xe8\x8e\x9e\x8a\xd4";        // the minutes format up to its colon
 
 TEST(MessageText, LoadResStringGivesCodePage932Bytes) {
     ASSERT_EQ(GetACP(), 932u) << "the tests run in the Japanese code page";

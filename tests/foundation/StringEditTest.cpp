@@ -124,18 +124,18 @@ TEST(StringEdit, SmallEdits) {
     ReplaceChar(text, ',', ';');
     EXPECT_STREQ(text, "a;b;;c");
 
-    strcpy(text, "abc");
+    strcpy(text, "abc\x83\x61");  // a double-byte character whose trail byte is 'a' stays
     EXPECT_EQ(UpperCaseInPlace(text), text);
-    EXPECT_STREQ(text, "ABC");
+    EXPECT_STREQ(text, "ABC\x83\x61");
     EXPECT_STREQ(UpperCaseInPlace(nullptr), "");
     char empty[1] = "";
     EXPECT_STREQ(UpperCaseInPlace(empty), "");
 }
 
-// Real code page 932 text: the trail byte of 表 (0x95 0x5C) equals a backslash.
+// Real code page 932 text: the trail byte of U+8868 (0x95 0x5C) equals a backslash.
 TEST(StringEdit, CharacterSearchesStepOverTrailBytes) {
     ASSERT_EQ(GetACP(), 932u) << "the tests run in the Japanese code page";
-    const char* const sample = "\x95\x5c\\dir\\\x95\x5c";  // 表\dir\表
+    const char* const sample = "\x95\x5c\\dir\\\x95\x5c";  // U+8868 \ dir \ U+8868
 
     EXPECT_EQ(FindChar(sample, '\\'), sample + 2);
     EXPECT_EQ(FindChar("\x95\x5c", '\\'), nullptr);

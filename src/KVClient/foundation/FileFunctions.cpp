@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsDirectory(const char* path) {
@@ -19,15 +21,15 @@ uint32_t GetFileSizeOf(const char* path) {
     return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
-bool CreateDirectoryTree(char* path) {
+bool CreateDirectoryTree(const char* path) {
     // Byte by byte, as the levels are cut at each backslash in turn.
-    for (char* p = path; *p; ++p) {
-        if (*p != '\\')
+    std::string level = path;
+    for (size_t i = 0; i < level.size(); ++i) {
+        if (level[i] != '\\' || i == 0)
             continue;
-        *p = '\0';
-        if (*path)
-            CreateDirectoryA(path, nullptr);
-        *p = '\\';
+        level[i] = '\0';
+        CreateDirectoryA(level.c_str(), nullptr);
+        level[i] = '\\';
     }
     return CreateDirectoryA(path, nullptr) || IsDirectory(path);
 }

@@ -9,6 +9,6 @@ bool IsDirectory(const char* path);
 // cannot be opened.
 uint32_t GetFileSizeOf(const char* path);
 
-// Creates every directory level of path (intermediate failures ignored). The buffer is changed
-// during the call and restored. True when the full path now exists as a directory.
-bool CreateDirectoryTree(char* path);
+// Creates every directory level of path (intermediate failures ignored); works on a copy, so the
+// caller's text is never touched. True when the full path now exists as a directory.
+bool CreateDirectoryTree(const char* path);
