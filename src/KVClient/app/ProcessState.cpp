@@ -1,0 +1,27 @@
+#include "KVClient/app/ProcessState.h"
+
+char ClientIniPath[kClientPathSize] = "";
+std::vector<std::string> StartFiles;
+char ScanImagePath[kClientPathSize] = "";
+std::vector<std::string> SessionTempFiles;
+
+bool AutoMode = false;
+bool ScannerStart = false;
+bool ScanAndEmail = false;
+bool OpenComposerAtStart = false;
+bool AutoExtractMode = false;
+bool FaxJustComposed = false;
+
+HANDLE ActiveEventHandle = nullptr;
+
+OWL::TWindow* FaxSheet = nullptr;
+OWL::TWindow* BroadcastWizard = nullptr;
+OWL::TWindow* SettingsEditor = nullptr;
+
+namespace {
+SettingsStore* clientSettings = nullptr;
+}
+
+SettingsStore* ClientSettingsOrNull() { return clientSettings; }
+SettingsStore& ClientSettings() { return *clientSettings; }
+void SetClientSettings(SettingsStore* store) { clientSettings = store; }
