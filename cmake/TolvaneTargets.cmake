@@ -26,8 +26,7 @@ set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 # They are applied by a file that ctest includes after the listing, because the listing's own
 # PROPERTIES argument loses escaped semicolons on its way through. RESOURCE_LOCK names a resource
 # whose tests never run at the same time (programs that share named events or window titles);
-# RUN_SERIAL runs each of the program's tests alone. Both go before ENVIRONMENT in the listing's
-# properties, whose list ends at the environment's first entry.
+# RUN_SERIAL runs each of the program's tests alone.
 function(tolvane_test name)
   cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT")
   set(extra_properties)
@@ -41,8 +40,7 @@ function(tolvane_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ${extra_properties} TIMEOUT 300
-    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${extra_properties} TIMEOUT 300)
   if(T_ENVIRONMENT)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     set(changes "")

@@ -65,8 +65,7 @@ int OwlMain(int argc, char* argv[]) {
     CopyFirstRunIni(programDir, queueDir, ClientIniPath);
 
     auto store = std::make_unique<SettingsStore>(ClientIniPath);
-    SetClientSettings(store.get());
-    SetDialUpSettings(store.get());
+    SettingsStore::SetInstance(store.get());
     SettleModes(*store, options.ocr, options.printDriverStart);
 
     int result = 0;
@@ -84,8 +83,7 @@ int OwlMain(int argc, char* argv[]) {
         ActiveEventHandle = nullptr;
     }
     CloseContactViewer();
-    SetDialUpSettings(nullptr);
-    SetClientSettings(nullptr);
+    SettingsStore::SetInstance(nullptr);
     store.reset();
     StartFiles.clear();
     return result;

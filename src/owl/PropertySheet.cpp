@@ -139,7 +139,8 @@ int TPropertySheet::Execute() {
 void TPropertySheet::Destroy(int retVal) {
     if (modal_ && !ended_) {
         ended_ = true;
-        result_ = retVal;
+        if (GetCurrentPageHwnd())  // a sheet that ended by itself keeps the result its pages gave
+            result_ = retVal;
         if (disabledOwner_) {
             ::EnableWindow(disabledOwner_, TRUE);
             disabledOwner_ = nullptr;

@@ -70,6 +70,9 @@ public:
     PROPSHEETPAGEA& GetPageInfo() { return info_; }
     HPROPSHEETPAGE CreatePropertyPage();
 
+    // A page's keyboard belongs to its sheet (further up the chain).
+    bool PreProcessMsg(MSG&) override { return false; }
+
     // PSN_SETACTIVE: 0 to accept the activation, -1 to refuse it.
     virtual int SetActive(PSHNOTIFY& info);
     // PSN_KILLACTIVE: true lets the page be left.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "KVClient/foundation/DateText.h"
@@ -64,6 +66,20 @@ TEST(DateText, CurrentDateHasTheHeaderShape) {
 TEST(DateText, LogTimestampIsMonthFirstWithATrailingSpace) {
     char out[kDateTextSize];
     EXPECT_STREQ(FormatLogTimestampAt(out, At(2024, 3, 2, 6, 9, 5, 3)), "[03/02/2024 09:05:03] ");
+}
+
+// Run by other_zones.sh under a given TZ: the header's zone is one of the offsets it names.
+TEST(DateTextZone, DISABLED_MatchesTheEnvironment) {
+    const char* expected = getenv("TOLVANE_EXPECT_ZONE");
+    ASSERT_NE(expected, nullptr);
+    char out[kDateTextSize];
+    const std::string date = FormatRfc822Date(out);
+    const std::string zone = date.substr(date.size() - 5);
+    std::istringstream offsets(expected);
+    bool found = false;
+    for (std::string offset; offsets >> offset;)
+        found = found || offset == zone;
+    EXPECT_TRUE(found) << date << " (expected one of " << expected << ")";
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ TEST_F(SecretsTest, ProtectedRoundTripForEverySecret) {
         EXPECT_GT(Ini(s.section, s.key).size(), 254u);  // longer than the former reads
         EXPECT_EQ((Store().*s.get)(), longValue);
 
+        // Longer values are cut to 189 bytes, never inside a double-byte character.
+        (Store().*s.set)((std::string(188, 'y') + "\x95\x5c").c_str());
+        EXPECT_EQ((Store().*s.get)(), std::string(188, 'y'));
+
         (Store().*s.set)("");
         EXPECT_EQ(Ini(s.section, s.key), "");
         EXPECT_STREQ((Store().*s.get)(), "");

@@ -27,7 +27,7 @@ TEST(StringSearch, FindNoCaseFoldsOnlyAscii) {
 
 TEST(StringSearch, LastCharStepsOverDoubleByteTrailBytes) {
     ASSERT_EQ(GetACP(), 932u) << "the tests run in the Japanese code page";
-    // "C:\表" : the trail byte of the second character is 0x5C, a backslash.
+    // The last character is 0x95 0x5C in code page 932: its trail byte is a backslash.
     char path[] = "C:\\dir\\\x95\x5c";
     char* last = FindLastChar(path, '\\');
     ASSERT_NE(last, nullptr);

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
+#include "KVClient/res/ids_foundation.h"
 #include "KVClient/res/ids_ras.h"
+#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
 #include "foundation/SettingsFixture.h"
@@ -16,7 +19,6 @@
 namespace {
 
 constexpr UINT UM_STEP = WM_APP + 20;
-constexpr UINT UM_COUNTDOWN_TICK = 800;
 
 // A UTF-8 text as the code page 932 bytes the client shows.
 std::string Cp932(const char* utf8) {
@@ -58,6 +60,7 @@ public:
         : RasDialog(parent), steps_(std::move(steps)) {}
     void SetupWindow() override {
         RasDialog::SetupWindow();
+        handle = GetHandle();
         if (GetHandle())
             PostMessage(UM_STEP);
     }
@@ -73,6 +76,7 @@ public:
         for (int i = 0; i < times; ++i)
             PostMessage(UM_COUNTDOWN_TICK, 0, 5);
     }
+    HWND handle = nullptr;  // kept after the window has gone
     DECLARE_RESPONSE_TABLE(DrivenRasDialog);
 
 private:
@@ -82,6 +86,20 @@ private:
 DEFINE_RESPONSE_TABLE1(DrivenRasDialog, RasDialog)
     EV_MESSAGE(UM_STEP, EvStep),
 END_RESPONSE_TABLE;
+
+// The working window's part: the process's timer service.
+class PaneLink : public MainPaneLink {
+public:
+    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
+        timers.Create();
+        SetMainPaneLink(this);
+    }
+    ~PaneLink() override { SetMainPaneLink(nullptr); }
+    void SetTrayTip(const char*) override {}
+    bool ExitAfterSend() const override { return false; }
+    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
+    TimeManager timers;
+};
 
 // Lets the dial's progress drain before the next step.
 void Drain(DrivenRasDialog&) {}
@@ -95,7 +113,7 @@ protected:
         Put("RAS", "MinutesActive", "3");
         Store().SetRasLogonName("tanaka");
         Store().SetRasLogonPassword("pa55word");
-        SetDialUpSettings(&Store());
+        SettingsStore::SetInstance(&Store());
         ClearDialUpState();
         DialStopped = false;
         ASSERT_TRUE(working_.Create());
@@ -108,7 +126,7 @@ protected:
         shown = nullptr;
         SetWorkingWindowHandle(nullptr);
         working_.Destroy();
-        SetDialUpSettings(nullptr);
+        SettingsStore::SetInstance(nullptr);
         ClearDialUpState();
         SettingsFixture::TearDown();
     }
@@ -122,6 +140,7 @@ protected:
         auto* dialog = new DrivenRasDialog(&working_, std::move(steps));
         EXPECT_TRUE(DialWindowOpen);
         int result = dialog->Execute();
+        dialogHandle_ = dialog->handle;
         delete dialog;
         EXPECT_FALSE(DialWindowOpen);
         return result;
@@ -129,8 +148,19 @@ protected:
 
     std::string LastStatus() const { return texts_.status.empty() ? "<none>" : texts_.status.back(); }
 
+    // Whether the slot of that window and tick is in use (it stays in use).
+    bool Armed(HWND window, UINT tick) {
+        TimeManager& timers = pane_.timers;
+        if (!timers.RemoveTimer(window, tick))
+            return false;
+        timers.AddTimer(window, tick, tick == UM_RAS_MINUTE_TICK ? 60 : 5);
+        return true;
+    }
+
     OWL::TApplication app_;
+    PaneLink pane_;
     OWL::TWindow working_{nullptr, "working window"};
+    HWND dialogHandle_ = nullptr;
     ShownTexts texts_;
     HHOOK hook_ = nullptr;
 };
@@ -151,6 +181,8 @@ TEST_F(RasDialogRun, AConnectedDialEndsWithOkAndKeepsTheLine) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("hangup"), std::string::npos) << log;
+    EXPECT_TRUE(Armed(working_.GetHandle(), UM_RAS_MINUTE_TICK));
+    EXPECT_FALSE(Armed(dialogHandle_, UM_COUNTDOWN_TICK));  // removed with the window
 }
 
 TEST_F(RasDialogRun, ARasErrorShowsItsTextHangsUpAndLetsTheFlushTryAgain) {
@@ -161,6 +193,7 @@ TEST_F(RasDialogRun, ARasErrorShowsItsTextHangsUpAndLetsTheFlushTryAgain) {
         {"dial=fail:678", "RAS: No answer"},
         {"dial=fail:691", "RAS: Authentication failure"},
         {"dial=fail:751", ""},  // a code without a text
+        {"dial=fail:1", ""},    // not a RAS code: not the client's string 1 either
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -190,12 +223,25 @@ TEST_F(RasDialogRun, ADialThatNeverCompletesEndsWhenTheWaitIsOver) {
     EXPECT_FALSE(IsEntryConnected("Office"));
 }
 
-TEST_F(RasDialogRun, WithoutTheTimerServiceTheWaitStillEnds) {
-    // Nothing posts countdown ticks here: the window's own timer must end the dial.
+TEST_F(RasDialogRun, TheCountdownRunsOnTheTimerServiceUntilTheWindowGoes) {
+    bool armed = false;
+    ASSERT_EQ(Dial("dial=pending", {[&](DrivenRasDialog& d) { armed = Armed(d.GetHandle(), UM_COUNTDOWN_TICK); },
+                                    [](DrivenRasDialog& d) { d.PostMessage(WM_COMMAND, IDCANCEL); }}),
+              IDCANCEL);
+    EXPECT_TRUE(armed);
+    EXPECT_FALSE(Armed(dialogHandle_, UM_COUNTDOWN_TICK));
+}
+
+TEST_F(RasDialogRun, WithNoTimerSlotFreeTheWaitStillEnds) {
+    // The countdown cannot be armed and nothing here posts ticks: the window's own timer must end
+    // the dial that never completes.
+    for (int i = 0; i < TimeManager::SlotCount; ++i)
+        pane_.timers.AddTimer(nullptr, WM_NULL, 1000);
     Put("RAS", "WaitForConnect", "5");
     ASSERT_EQ(Dial("dial=pending"), IDCANCEL);
     EXPECT_TRUE(DialStopped);
     EXPECT_EQ(texts_.countdown, std::vector<std::string>{Cp932("残り時間: 0:00")});
+    EXPECT_FALSE(IsEntryConnected("Office"));
 }
 
 TEST_F(RasDialogRun, NoWaitAtAllEndsAtTheFirstTick) {
@@ -207,12 +253,17 @@ TEST_F(RasDialogRun, NoWaitAtAllEndsAtTheFirstTick) {
 
 TEST_F(RasDialogRun, CancelDuringTheDialHangsUpAndStops) {
     bool openWhileDialling = false;
+    bool visible = true;
     int result = Dial("dial=pending", {Drain, [&](DrivenRasDialog& d) {
                                            openWhileDialling = DialWindowOpen;
+                                           // The style bits: the working window itself is hidden here.
+                                           visible = (d.GetStyle() & WS_VISIBLE) ||
+                                                     (GetWindowLongA(d.GetDlgItem(IDC_RAS_STATUS), GWL_STYLE) & WS_VISIBLE);
                                            d.PostMessage(WM_COMMAND, IDCANCEL);
                                        }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(openWhileDialling);
+    EXPECT_FALSE(visible);  // the dial runs without anything on screen
     EXPECT_TRUE(DialStopped);
     EXPECT_EQ(RasConnection, nullptr);
     EXPECT_NE(rasfake::Log().find("hangup Office"), std::string::npos);
@@ -265,10 +316,12 @@ TEST_F(RasDialogRun, TheMinuteTickCountsDownTheConnectedMinutes) {
         LowerMinutesLeft();
         EXPECT_EQ(MinutesLeft, left);
     }
+    ASSERT_TRUE(Armed(working_.GetHandle(), UM_RAS_MINUTE_TICK));
     HangUpDialUp();
     EXPECT_FALSE(IsEntryConnected("Office"));
     EXPECT_FALSE(DialUpEstablished);
     EXPECT_EQ(RasConnection, nullptr);
+    EXPECT_FALSE(Armed(working_.GetHandle(), UM_RAS_MINUTE_TICK));
 }
 
 }  // namespace

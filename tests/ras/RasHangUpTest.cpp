@@ -12,10 +12,10 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         Put("RAS", "HostProfile", "OFFICE");
-        SetDialUpSettings(&Store());
+        SettingsStore::SetInstance(&Store());
     }
     void TearDown() override {
-        SetDialUpSettings(nullptr);
+        SettingsStore::SetInstance(nullptr);
         ClearDialUpState();
         SettingsFixture::TearDown();
     }

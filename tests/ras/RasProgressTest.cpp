@@ -27,6 +27,21 @@ TEST(RasProgress, StatusTextPerConnectionState) {
     }
 }
 
+TEST(RasProgress, ErrorTextsOnlyForRasErrorCodes) {
+    static const struct {
+        LPARAM error;
+        UINT id;
+    } cases[] = {
+        {601, 601}, {678, 678}, {750, 750}, {600, 0}, {751, 0}, {1, 0}, {87, 0},
+        {0x10000 + 678, 0},  // would load string 678 if cut to 16 bits
+        {-678, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(RasErrorTextId(c.error), c.id);
+    }
+}
+
 // The countdown line after each tick, as minutes:seconds, until the wait is over.
 std::vector<std::string> CountDown(int budget) {
     RasCountdown countdown{budget};

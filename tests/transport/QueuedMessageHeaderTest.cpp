@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
-#include "KVClient/messages/MessageText.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
+#include "messages/SubmissionFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -23,37 +25,46 @@ protected:
     testenv::TempDir dir;
 };
 
-MessageHeader BuilderHeader() {
-    MessageHeader h;
-    h.receivedFor = "fax@server.example";
-    h.date = "Wed, 16 Dec 2026 09:05:07 +0900";
-    h.to = "fax@server.example";
-    h.fromName = "Yamada, Taro";
-    h.fromEmail = "taro@example.com";
-    h.subject = "Quarterly figures";
-    h.messageId = "<PELLINOR.1@example.com>";
-    h.contentType = MultipartContentType();
-    h.deliverTo = {"fax@server.example", "copy@server.example (archive)", "third@server.example"};
-    return h;
-}
+// Messages written by the submission builders into a fresh queue.
+using BuiltMessage = SubmissionFixture;
 
-TEST_F(QueuedHeader, ReadsWhatTheMessageBuilderWrites) {
-    const QueuedMessageHeader h = Parse(HeaderBlockText(BuilderHeader()));
+TEST_F(BuiltMessage, HeaderOfAServerPass) {
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("111, \"Ann\", \"A Co\"");
+    strcpy(r.parameters.Subject, "Quarterly figures");
+    ASSERT_TRUE(r.Build());
+    ASSERT_EQ(QueuedMessages(), std::vector<std::string>{"FXG000000001.MSG"});
+    QueuedMessageHeader h((queue_ + "FXG000000001.MSG").c_str());
+    EXPECT_TRUE(h.Parse(255));
     EXPECT_EQ(h.GetFrom(), "taro@example.com");
     EXPECT_EQ(h.GetSubject(), "Quarterly figures");
-    EXPECT_EQ(h.GetMessageId(), "<PELLINOR.1@example.com>");
-    // Delivery lines in file order; the comment goes with the stripping of the address reader.
-    EXPECT_EQ(h.GetRecipients(),
-              (std::vector<std::string>{"fax@server.example", "copy@server.example", "third@server.example"}));
+    EXPECT_EQ(h.GetMessageId().rfind("<PELLINOR0001", 0), 0u) << h.GetMessageId();
+    EXPECT_EQ(h.GetRecipients(), std::vector<std::string>{"Pellinor"});
 }
 
-TEST_F(QueuedHeader, BuilderMessageWithoutSenderName) {
-    MessageHeader b = BuilderHeader();
-    b.fromName.clear();
-    b.deliverTo.clear();
-    const QueuedMessageHeader h = Parse(HeaderBlockText(b));
+TEST_F(BuiltMessage, SeveralDeliveryAddressesInFileOrderAndNoSenderName) {
+    Put("Personal", "RealName", "");
+    store_ = std::make_unique<SettingsStore>(ini_.c_str());
+    SettingsStore::SetInstance(store_.get());
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("Email: a@example.com");
+    r.parameters.Recipients.AddString("Email: b@example.com");
+    r.parameters.Recipients.AddString("Email: c@example.com");
+    ASSERT_TRUE(r.Build("a@example.com"));
+    ASSERT_EQ(QueuedMessages(), std::vector<std::string>{"FXG000000001.MSG"});
+    const std::string path = queue_ + "FXG000000001.MSG";
+    QueuedMessageHeader h(path.c_str());
+    EXPECT_TRUE(h.Parse(255));
     EXPECT_EQ(h.GetFrom(), "taro@example.com");
-    EXPECT_TRUE(h.GetRecipients().empty());
+    // The order the file holds them in, whatever it is.
+    std::vector<std::string> inFile;
+    const std::string text = testenv::ReadFileBytes(path);
+    for (size_t at = 0; (at = text.find("X-Pellinor-Deliver-To: ", at)) != std::string::npos;) {
+        at += strlen("X-Pellinor-Deliver-To: ");
+        inFile.push_back(text.substr(at, text.find("\r\n", at) - at));
+    }
+    EXPECT_EQ(inFile.size(), 3u);
+    EXPECT_EQ(h.GetRecipients(), inFile);
 }
 
 TEST_F(QueuedHeader, HandMadeEdgeCases) {

@@ -19,7 +19,11 @@ public:
 
     // ---- protocol
     void OnReset(int flag) override { resets.push_back(flag); }
-    void EndSession() override { ++ends; }
+    void EndSession() override {
+        ++ends;
+        if (onEnd)
+            onEnd();
+    }
     void CancelSession() override { ++cancels; }
     void ProcessReply() override;
     void ReportSocketError(int error, const char* context, bool end) override;
@@ -45,6 +49,7 @@ public:
     bool Logged(const std::string& text) const;
 
     std::function<void(const std::string& line)> onReply;  // called for each complete line
+    std::function<void()> onEnd;                            // e.g. the next message's connection
     std::function<std::unique_ptr<TlsChannel>()> tlsFactory;
     int lookupStartError = 0;  // a lookup that cannot be started
     size_t transcriptCapacity = 100000;

@@ -3,12 +3,14 @@
 #include <regex>
 #include <string>
 
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TransportMessages.h"
 #include "Loopback.h"
 #include "SessionDouble.h"
+#include "TransferModel.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -180,27 +182,6 @@ TEST_F(TcpSessionTest, IdleTimeoutAfterTheGreeting) {
     s.CloseSocket();
 }
 
-// Independent model of the transfer: each line that begins with "." gets another, then the
-// terminator follows the data with its own line break.
-std::string Stuffed(const std::string& data) {
-    std::string out;
-    size_t start = 0;
-    while (start <= data.size()) {
-        if (start < data.size() && data[start] == '.')
-            out += '.';
-        const size_t crlf = data.find("\r\n", start);
-        if (crlf == std::string::npos) {
-            out.append(data, start, std::string::npos);
-            break;
-        }
-        out.append(data, start, crlf + 2 - start);
-        start = crlf + 2;
-        if (start == data.size())
-            break;
-    }
-    return out + "\r\n.\r\n";
-}
-
 std::string MessageOfSize(size_t size) {
     std::string data;
     unsigned seed = 7;
@@ -281,6 +262,37 @@ TEST_F(TcpSessionTest, ServerDropsTheConnectionMidUpload) {
     s.CloseSocket();
 }
 
+TEST_F(TcpSessionTest, AConnectionResetDoesNotEndTheNextConnection) {
+    loopback::Server first([](SOCKET c) {
+        loopback::SendText(c, "220 first\r\n");
+        loopback::ReadAll(c);
+    });
+    loopback::Server second([](SOCKET c) {
+        loopback::SendText(c, "220 second\r\n");
+        loopback::ReadAll(c);
+    });
+    SessionDouble s(Settings(first.Port()));
+    s.onReply = [&](const std::string& line) {
+        if (line == "220 first")  // the platform reports a reset of the first connection
+            PostMessageA(s.WindowHandle(), UM_SOCKET_NOTIFY, static_cast<WPARAM>(s.GetSocket().GetHandle()),
+                         WSAMAKESELECTREPLY(FD_CLOSE, WSAECONNRESET));
+        else
+            s.Finish();
+    };
+    // Like the SMTP session: the end of one message starts the next one's connection.
+    s.onEnd = [&] {
+        if (s.ends == 1) {
+            s.SetOver(false);
+            s.Connect("127.0.0.1", kSessionKindSmtp, second.Port());
+        }
+    };
+    s.Connect("127.0.0.1", kSessionKindSmtp, first.Port());
+    ASSERT_TRUE(loopback::PumpUntil([&] { return s.ends >= 2; }));
+    EXPECT_EQ(s.replies, (std::vector<std::string>{"220 first", "220 second"})) << ::testing::PrintToString(s.Texts());
+    EXPECT_TRUE(s.Logged("Unexpected socket closure"));
+    s.CloseSocket();
+}
+
 TEST_F(TcpSessionTest, ReplyWithoutLineEndOverrunsTheBuffer) {
     loopback::Server server([](SOCKET c) {
         loopback::SendText(c, std::string(TcpSession::kReplyBufferSize, 'x'));
@@ -309,6 +321,7 @@ class ExitLink : public MainPaneLink {
 public:
     void SetTrayTip(const char* tip) override { tips.push_back(tip); }
     bool ExitAfterSend() const override { return exitAfterSend; }
+    TimeManager* Timers() const override { return nullptr; }
     bool exitAfterSend = false;
     std::vector<std::string> tips;
 };
@@ -339,6 +352,30 @@ TEST_F(TcpSessionTest, SessionCountsAndExitAfterSend) {
     SetMainPaneLink(nullptr);
     SetWorkingWindowHandle(nullptr);
     DestroyWindow(pane);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionSettingsFromStore, TheRegisteredStoreGivesServerPortAndBudgets) {
+    EXPECT_EQ(CurrentSessionSettings().connectSeconds, 30);  // defaults while no store is registered
+    testenv::TempDir dir;
+    const std::string ini = dir.File("Tolvane.ini");
+    WritePrivateProfileStringA("MailServer", "Server", "mx.example", ini.c_str());
+    WritePrivateProfileStringA("Ports", "SmtpOut", "2525", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Tcp", "2", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Connect", "7", ini.c_str());
+    WritePrivateProfileStringA("Timeouts", "Protocol", "9", ini.c_str());
+    SettingsStore store(ini.c_str());
+    SettingsStore::SetInstance(&store);
+    const SessionSettings s = CurrentSessionSettings();
+    SettingsStore::SetInstance(nullptr);
+    EXPECT_EQ(s.server, "mx.example");
+    EXPECT_EQ(s.port, 2525);
+    EXPECT_EQ(s.idleMinutes, 2);
+    EXPECT_EQ(s.connectSeconds, 7);
+    EXPECT_EQ(s.protocolSeconds, 9);
 }
 
 }  // namespace

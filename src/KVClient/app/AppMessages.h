@@ -3,12 +3,9 @@
 #pragma once
 #include <windows.h>
 
-#include "KVClient/transport/TransportMessages.h"  // CM_EXIT_CLIENT and the session's ticks
+#include "KVClient/foundation/TimeManager.h"       // the ticks
+#include "KVClient/transport/TransportMessages.h"  // CM_EXIT_CLIENT
 
-constexpr UINT UM_RAS_MINUTE_TICK = 801;
-constexpr UINT UM_HOUSEKEEPING_TICK = 802;
-constexpr UINT UM_FLUSH_TICK = 803;
-constexpr UINT UM_TRAY_RETRY_TICK = 807;
 constexpr UINT UM_TRAY_NOTIFY = 901;
 constexpr UINT UM_STARTUP = 921;
 constexpr UINT UM_PRINT_DONE = 935;

@@ -12,6 +12,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/RasDialog.h"
@@ -73,7 +74,6 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(UM_FLUSH_TICK, EvFlushTick),
     EV_MESSAGE(UM_RAS_MINUTE_TICK, EvRasMinuteTick),
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
-    EV_MESSAGE(WM_TIMER, EvTimer),
 END_RESPONSE_TABLE;
 
 PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
@@ -82,14 +82,18 @@ PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
 }
 
 PaneWnd::~PaneWnd() {
+    RemoveTick(UM_HOUSEKEEPING_TICK);
+    RemoveTick(UM_FLUSH_TICK);
+    RemoveTick(UM_TRAY_RETRY_TICK);
     Destroy();
-    // The ticks end with the window; the dial-up minute tick is the dial-up's own.
     DestroyIcon(trayIcon_);
     trayIcon_ = nullptr;
     delete socketManager_;
     socketManager_ = nullptr;
     delete dialWindow_;
     dialWindow_ = nullptr;
+    delete timeManager_;
+    timeManager_ = nullptr;
     CloseDeliveryNotice();
     QueuedFiles.clear();
     if (GetMainPaneLink() == &link_)
@@ -109,8 +113,11 @@ void PaneWnd::SetupWindow() {
     trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     LoadRasLibrary();
+    timeManager_ = new TimeManager(this, IDD_TIMEMANAGER);
+    if (timeManager_->Create())
+        timeManager_->Start();
     ArmTick(UM_TRAY_RETRY_TICK, 5);
-    if (SettingsStore* store = ClientSettingsOrNull(); store && !store->QueueDirectoryExists()) {
+    if (SettingsStore* store = SettingsStore::InstanceOrNull(); store && !store->QueueDirectoryExists()) {
         char text[1024];
         char caption[256];
         lstrcpynA(text, LoadResString(IDS_MISSING_SETUP), sizeof text);
@@ -148,25 +155,20 @@ void PaneWnd::LoadListener() {
 
 // ---- ticks ------------------------------------------------------------------------------------
 
-void PaneWnd::ArmTick(UINT message, UINT seconds) { SetTimer(message, seconds * 1000); }
-void PaneWnd::RemoveTick(UINT message) { KillTimer(message); }
+void PaneWnd::ArmTick(UINT message, int seconds) {
+    if (timeManager_ && GetHandle())
+        timeManager_->AddTimer(GetHandle(), message, seconds);
+}
 
-LRESULT PaneWnd::EvTimer(WPARAM id, LPARAM) {
-    switch (id) {
-    case UM_HOUSEKEEPING_TICK:
-    case UM_FLUSH_TICK:
-    case UM_TRAY_RETRY_TICK:
-        PostMessage(static_cast<UINT>(id));
-        return 0;
-    default:
-        return DefaultProcessing();
-    }
+void PaneWnd::RemoveTick(UINT message) {
+    if (timeManager_ && GetHandle())
+        timeManager_->RemoveTimer(GetHandle(), message);
 }
 
 LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
     NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_, "");
     if (StartWinSock() && AutoMode &&
-        (AutoExtractMode || ClientSettings().GetBool("FaxParms", "AutoFax", "No"))) {
+        (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
         AutoMode = false;
         AutoFaxSubmit();
         if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
@@ -208,7 +210,7 @@ LRESULT PaneWnd::EvHousekeepingTick(WPARAM, LPARAM) {
     if (!DialWindowOpen && RasConnection && !IsDialUpConnected())
         HangUpDialUp();
     if (LiveSessionCount <= 0 && DialUpEstablished && MinutesLeft == 0 &&
-        !ClientSettings().GetBool("RAS", "KeepAlive", "No"))
+        !SettingsStore::Instance().GetBool("RAS", "KeepAlive", "No"))
         HangUpDialUp();
     char semaphore[MAX_PATH * 2];
     wsprintfA(semaphore, "%s%s", ProgramDirectory(), "REBOOTKV.SEM");
@@ -281,6 +283,8 @@ void PaneWnd::Link::SetTrayTip(const char* tip) {
     pane_.NotifyTrayIcon(NIM_MODIFY, kTrayIconId, pane_.trayIcon_, tip);
 }
 
+TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
+
 bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
 
 bool PaneWnd::MayExitAfterSend() const {
@@ -292,15 +296,15 @@ bool PaneWnd::MayExitAfterSend() const {
 // ---- enablers ---------------------------------------------------------------------------------
 
 void PaneWnd::CeQuickScan(OWL::TCommandEnabler& ce) {
-    ce.SetCheck(ClientSettings().GetBool("FaxParms", "QuickScan", "No") ? 1 : 0);
+    ce.SetCheck(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No") ? 1 : 0);
 }
 
 void PaneWnd::CeAutoExit(OWL::TCommandEnabler& ce) {
-    ce.SetCheck(ClientSettings().GetBool("FaxParms", "AutoExit", "No") ? 1 : 0);
+    ce.SetCheck(SettingsStore::Instance().GetBool("FaxParms", "AutoExit", "No") ? 1 : 0);
 }
 
 void PaneWnd::CeScanButtonStart(OWL::TCommandEnabler& ce) {
-    ce.SetCheck(ClientSettings().IsStillImageRegistered() ? 1 : 0);
+    ce.SetCheck(SettingsStore::Instance().IsStillImageRegistered() ? 1 : 0);
 }
 
 void PaneWnd::CeProperties(OWL::TCommandEnabler& ce) { ce.Enable(SettingsEditor == nullptr); }
@@ -328,17 +332,17 @@ void PaneWnd::CmVendorWebSite() {
 }
 
 void PaneWnd::CmToggleQuickScan() {
-    SettingsStore& store = ClientSettings();
+    SettingsStore& store = SettingsStore::Instance();
     store.SetBool("FaxParms", "QuickScan", !store.GetBool("FaxParms", "QuickScan", "No"));
 }
 
 void PaneWnd::CmToggleAutoExit() {
-    SettingsStore& store = ClientSettings();
+    SettingsStore& store = SettingsStore::Instance();
     store.SetBool("FaxParms", "AutoExit", !store.GetBool("FaxParms", "AutoExit", "No"));
 }
 
 void PaneWnd::CmToggleScanButtonStart() {
-    SettingsStore& store = ClientSettings();
+    SettingsStore& store = SettingsStore::Instance();
     store.RegisterStillImage(!store.IsStillImageRegistered());
 }
 

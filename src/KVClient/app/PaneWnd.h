@@ -13,6 +13,7 @@
 
 class SocketManager;
 class RasDialog;
+class TimeManager;
 
 class PaneWnd : public OWL::TWindow {
 public:
@@ -50,10 +51,9 @@ public:
     DECLARE_RESPONSE_TABLE(PaneWnd);
 
 private:
-    // Ticks: every N seconds the message is posted to this window.
-    void ArmTick(UINT message, UINT seconds);
+    // Ticks: every N seconds the timer service posts the message to this window.
+    void ArmTick(UINT message, int seconds);
     void RemoveTick(UINT message);
-    LRESULT EvTimer(WPARAM id, LPARAM);
 
     LRESULT EvStartup(WPARAM, LPARAM);
     LRESULT EvTrayNotify(WPARAM, LPARAM mouseMessage);
@@ -100,6 +100,7 @@ private:
         explicit Link(PaneWnd& pane) : pane_(pane) {}
         void SetTrayTip(const char* tip) override;
         bool ExitAfterSend() const override;
+        TimeManager* Timers() const override;
 
     private:
         PaneWnd& pane_;
@@ -108,6 +109,7 @@ private:
     Link link_;
     RasDialog* dialWindow_ = nullptr;
     SocketManager* socketManager_ = nullptr;
+    TimeManager* timeManager_ = nullptr;
     HICON trayIcon_ = nullptr;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";

@@ -53,7 +53,7 @@ END_RESPONSE_TABLE;
 void TSDIDecFrame::SetupWindow() {
     OWL::TDecoratedFrame::SetupWindow();
     const auto load = [this](int metricX, int metricY) {
-        return static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+        return static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_PROGRAM_ICON), IMAGE_ICON,
                                              GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_SHARED));
     };
     SetIcon(load(SM_CXICON, SM_CYICON), false);

@@ -17,11 +17,3 @@ HANDLE ActiveEventHandle = nullptr;
 OWL::TWindow* FaxSheet = nullptr;
 OWL::TWindow* BroadcastWizard = nullptr;
 OWL::TWindow* SettingsEditor = nullptr;
-
-namespace {
-SettingsStore* clientSettings = nullptr;
-}
-
-SettingsStore* ClientSettingsOrNull() { return clientSettings; }
-SettingsStore& ClientSettings() { return *clientSettings; }
-void SetClientSettings(SettingsStore* store) { clientSettings = store; }

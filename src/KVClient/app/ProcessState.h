@@ -1,6 +1,7 @@
 // Process-wide state of the client application, set up by the start-up before the application
 // object exists and read by every layer. The program and queue directories live in the
-// foundation (ClientPaths.h: ProgramDirectory(), QueueDirectory()); the working window's own
+// foundation (ClientPaths.h: ProgramDirectory(), QueueDirectory()), the settings store too
+// (SettingsStore::Instance()); the working window's own
 // state (MainPane, QueuedFiles, ExitAfterSend) is in PaneWnd.h, the delivery-failure notice's
 // (CurrentNotice, NoticeShown) in MessageWnd.h.
 #pragma once
@@ -11,7 +12,6 @@
 
 #include "KVClient/foundation/ClientPaths.h"
 
-class SettingsStore;
 namespace OWL {
 class TWindow;
 }
@@ -37,12 +37,6 @@ extern bool AutoExtractMode;      // the start files are submitted for the serve
 
 // A compose has just queued a fax (set by the compose command).
 extern bool FaxJustComposed;
-
-// The one settings store of the process; null before the start-up built it and after the end.
-SettingsStore* ClientSettingsOrNull();
-// The store itself; only valid while it exists (from the start-up to the end of the run).
-SettingsStore& ClientSettings();
-void SetClientSettings(SettingsStore* store);
 
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
 extern HANDLE ActiveEventHandle;

@@ -44,7 +44,7 @@ void PaneWnd::DialFirst(bool& connected) {
     connected = false;
     delete dialWindow_;
     dialWindow_ = nullptr;
-    const int attempts = ClientSettings().GetRedialAttempts();
+    const int attempts = SettingsStore::Instance().GetRedialAttempts();
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0)
             Sleep(kRedialPauseMs);
@@ -74,7 +74,7 @@ void PaneWnd::FlushQueue() {
     CollectQueuedFiles();
     if (QueuedFiles.empty())
         return;
-    SettingsStore& store = ClientSettings();
+    SettingsStore& store = SettingsStore::Instance();
     if (store.GetBool("RAS", "ConnectFirst", "No") && !RasConnection && RasAvailable) {
         bool connected = false;
         DialFirst(connected);

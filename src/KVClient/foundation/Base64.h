@@ -13,6 +13,7 @@ size_t Base64EncodeInPlace(char* buffer, size_t length);
 // Encodes `length` bytes of in into out (NUL-terminated) and returns the characters written.
 // With lineLength not 0, a CR LF follows each complete group of four whenever the characters since
 // the last break reach exactly lineLength; the final partial group is never followed by one.
+// out holds Base64EncodedLength(length), 2 more per line break, and the NUL.
 size_t Base64Encode(char* out, const void* in, size_t length, size_t lineLength);
 
 // Characters Base64Encode writes for `length` bytes without line breaks (no NUL).

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KVClient/foundation/LocalFileHelpers.h"
+#include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/StringSearch.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string NameOf(const char* directory, const char* prefix, long n, const char
 }
 
 bool Taken(const std::string& name) {
-    return localhelpers::FileExists(name.c_str()) || localhelpers::FileExists(LockFileName(name.c_str()).c_str());
+    return FileExists(name.c_str()) || FileExists(LockFileName(name.c_str()).c_str());
 }
 
 // Walks the numbers from the one after the counter; `accept` decides about each candidate that
@@ -47,7 +47,8 @@ bool TakeNumber(char* out, const char* directory, const char* prefix, const char
     out[0] = '\0';
     if (!directory || !prefix || !extension)
         return false;
-    localhelpers::CreateDirectoryTree(directory);
+    std::string tree = directory;
+    CreateDirectoryTree(tree.data());
     const std::string counter = CounterPath(directory);
     long n = Following(ReadCount(counter));
     if (n < 0)
@@ -93,7 +94,7 @@ bool CreateNumberedFile(char* out, const char* directory, const char* prefix, co
         const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            return localhelpers::FileExists(name.c_str()) ? 0 : -1;  // lost the race, or cannot create
+            return FileExists(name.c_str()) ? 0 : -1;  // lost the race, or cannot create
         if (handle)
             *handle = file;
         else

@@ -73,6 +73,23 @@ bool Unprotect(const char* stored, std::string* plain) {
     return true;
 }
 
+// The longest value kept: its protected form always fits the read, its scrambled form the former
+// 255-byte reads. Longer values are cut at a character boundary.
+constexpr size_t kMaxSecretLength = 189;
+
+std::string CutToLimit(const std::string& plain) {
+    size_t length = 0;
+    for (const char* p = plain.c_str(); *p;) {
+        const char* next = CharNextA(p);
+        const size_t step = static_cast<size_t>(next - p);
+        if (step == 0 || length + step > kMaxSecretLength)
+            break;
+        length += step;
+        p = next;
+    }
+    return plain.substr(0, length);
+}
+
 // The stored form of a plain value: protected, or scrambled where protection is not available.
 std::string StoredForm(const std::string& plain) {
     if (plain.empty())
@@ -115,7 +132,7 @@ const char* SettingsStore::GetSecret(const SecretKey& secret) {
 
 void SettingsStore::SetSecret(const SecretKey& secret, const char* value) {
     // The value may be this store's shared buffer, which the getter below overwrites.
-    std::string plain = value ? value : "";
+    std::string plain = CutToLimit(value ? value : "");
     GetSecret(secret);
     WriteText(secret.section, secret.key, StoredForm(plain).c_str());
     SecureZeroMemory(plain.data(), plain.size());

@@ -19,6 +19,12 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // The client's one store: registered by the start-up right after building it and cleared
+    // before destroying it. Instance() may be called only while one is registered.
+    static void SetInstance(SettingsStore* store);
+    static SettingsStore* InstanceOrNull();
+    static SettingsStore& Instance() { return *InstanceOrNull(); }
+
     const char* IniPath() const { return iniPath_.c_str(); }
 
     // True when the value (default used when the key is missing) begins with 'Y' or 'y'.
@@ -118,6 +124,7 @@ public:
     // The five stored secrets, plain in and out. Stored protected for the current user; older
     // scrambled or plain values are read and rewritten protected. A value that cannot be
     // unprotected (another user or machine) reads as empty and stays until a new one is set.
+    // Setters keep at most 189 bytes of a value (cut at a character boundary).
     const char* GetFaxPassword();
     void SetFaxPassword(const char* value);
     const char* GetAuthLogon();

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "KVClient/foundation/ClientPaths.h"
-#include "KVClient/foundation/LocalFileHelpers.h"
+#include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ const char* SettingsStore::GetCoverPagesDirectory() {
     if (!root.empty()) {
         DeleteKey("Directories", "RootCoverPageDirectory");
         AppendBackslash(root);
-        CharUpperBuffA(root.data(), static_cast<DWORD>(root.size()));
+        UpperCaseInPlace(root.data());
         WriteText("Directories", "CoverPages", (root + "Covers").c_str());
     }
     char* value = const_cast<char*>(ReadText("Directories", "CoverPages", "C:\\Pellinor\\Covers\\", 1000));
@@ -180,16 +181,16 @@ void SettingsStore::SetCoverPagesDirectory(const char* directory) {
     std::string path = directory ? directory : "";
     AppendBackslash(path);
     WriteText("Directories", "CoverPages", path.c_str());
-    if (!localhelpers::IsDirectory(path.c_str()))
-        localhelpers::CreateDirectoryTree(path.c_str());
+    if (!IsDirectory(path.c_str()))
+        CreateDirectoryTree(path.data());
 }
 
 void SettingsStore::SetRfc822Directory(const char* directory) {
     const std::string path = directory ? directory : "";
     WriteText("Directories", "Rfc822", path.c_str());
-    const std::string queue = GetQueueDirectory();
-    if (!queue.empty() && !localhelpers::IsDirectory(queue.c_str()))
-        localhelpers::CreateDirectoryTree(queue.c_str());
+    std::string queue = GetQueueDirectory();
+    if (!queue.empty() && !IsDirectory(queue.c_str()))
+        CreateDirectoryTree(queue.data());
 }
 
 const char* SettingsStore::GetQueueDirectory() {
@@ -203,7 +204,7 @@ const char* SettingsStore::GetQueueDirectory() {
     return result_.data();
 }
 
-bool SettingsStore::QueueDirectoryExists() { return localhelpers::IsDirectory(GetQueueDirectory()); }
+bool SettingsStore::QueueDirectoryExists() { return IsDirectory(GetQueueDirectory()); }
 
 long SettingsStore::RegisterStillImage(bool on) {
     HKEY key = nullptr;

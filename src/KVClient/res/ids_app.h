@@ -2,7 +2,7 @@
 #pragma once
 
 // Icons: the program's and the tray's.
-#define IDI_PROGRAM 1001
+#define IDI_PROGRAM_ICON 1001
 #define IDI_TRAY 1002
 
 // Menu: the tray menu.
@@ -26,6 +26,5 @@
 #define IDS_PICKUP_WRITE_CAPTION 8939
 #define IDS_PICKUP_WRITE_ERROR 8940
 #define IDS_ABOUT_TITLE 20066
-#define IDS_PROGRAM_INFORMATION 20067
 #define IDS_PROGRAM_QUESTION 20070
 #define IDS_PROGRAM_ERROR 20073

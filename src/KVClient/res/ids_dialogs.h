@@ -14,3 +14,12 @@
 #define IDS_PAGE_CANCEL 18251
 #define IDS_PAGE_HELP 18252
 #define IDS_PAGE_SEND_FAX 18253
+
+// The modeless note: its template and its text line.
+#define IDD_MESSAGEWND2 1289
+#define IDC_MESSAGEWND2_TEXT 1280
+
+// The program icon that the note's template shows (the icon resource itself is the application's).
+#ifndef IDI_PROGRAM_ICON
+#define IDI_PROGRAM_ICON 1001
+#endif

@@ -1,6 +1,9 @@
-// Resource ids of the ras layer. The RAS error texts use the error code itself as string id
-// (601 to 750), so they have no names here.
+// Resource ids of the ras layer.
 #pragma once
+
+// The RAS error texts: the string id is the error code itself.
+#define IDS_RAS_ERROR_FIRST 601
+#define IDS_RAS_ERROR_LAST 750
 
 // Status line texts of the dial window.
 #define IDS_RAS_ERROR 2600

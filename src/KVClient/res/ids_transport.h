@@ -38,8 +38,5 @@
 #define IDC_TCP_SENDER              1107
 #define IDC_TCP_RECIPIENTS          1108
 #define IDC_TCP_COUNTDOWN           1109
-#define IDC_TCP_UNUSED_LIST1        1111
-#define IDC_TCP_UNUSED_LIST2        1112
-#define IDC_TCP_UNUSED_COMBO        1113
 #define IDC_TCP_RECIPIENT           1116
 #define IDC_TCP_PROGRESS            1117

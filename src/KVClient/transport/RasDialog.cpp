@@ -2,15 +2,13 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/RasDialCall.h"
 #include "KVClient/transport/RasState.h"
 
 namespace {
-
-constexpr UINT UM_COUNTDOWN_TICK = 800;
-constexpr UINT UM_RAS_MINUTE_TICK = 801;
 
 // The window's own timer, used only when the countdown cannot be armed at the timer service: the
 // wait must end even then, or a dial that never completes would hold the client for good.
@@ -35,6 +33,9 @@ RasDialog::RasDialog(OWL::TWindow* parent, int resourceId)
 
 RasDialog::~RasDialog() {
     Destroy(IDCANCEL);
+    TimeManager* timers = DialUpTimers();
+    if (timers && window_)
+        timers->RemoveTimer(window_, UM_COUNTDOWN_TICK);
     // The statics are children of this window object and go with it.
     DialWindowOpen = false;
 }
@@ -42,7 +43,7 @@ RasDialog::~RasDialog() {
 void RasDialog::SetupWindow() {
     TDialog::SetupWindow();
     CenterOverParent(GetHandle());
-    SettingsStore* store = DialUpSettings();
+    SettingsStore* store = SettingsStore::InstanceOrNull();
     countdown_.budget = store ? store->GetWaitForConnect() : 60;
     window_ = GetHandle();
     if (!ArmCountdown())
@@ -69,7 +70,7 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
     if (!dial)
         return 0;  // the countdown ends the window
     RasDialRecords records;
-    if (SettingsStore* store = DialUpSettings()) {
+    if (SettingsStore* store = SettingsStore::InstanceOrNull()) {
         // Each getter's result lives in the store's shared buffer only until the next call.
         records.SetEntry(store->GetHostProfile());
         records.SetUserName(store->GetRasLogonName());
@@ -88,7 +89,8 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
 LRESULT RasDialog::OnDialEvent(WPARAM state, LPARAM error) {
     if (error != 0) {
         SetStatusText(LoadResString(IDS_RAS_ERROR));
-        SetStatusText(LoadResString(static_cast<UINT>(error)));
+        UINT text = RasErrorTextId(error);
+        SetStatusText(text ? LoadResString(text) : "");
         Close();
         DialStopped = false;
         return 1;
@@ -97,9 +99,11 @@ LRESULT RasDialog::OnDialEvent(WPARAM state, LPARAM error) {
         SetStatusText(LoadResString(text));
     if (state == RASCS_Connected) {
         DialUpEstablished = true;
-        SettingsStore* store = DialUpSettings();
+        SettingsStore* store = SettingsStore::InstanceOrNull();
         MinutesLeft = store ? store->GetMinutesActive() : 0;
-        // TIMER: arm UM_RAS_MINUTE_TICK (60 s) on WorkingWindowHandle()
+        TimeManager* timers = DialUpTimers();
+        if (timers && WorkingWindowHandle())
+            timers->AddTimer(WorkingWindowHandle(), UM_RAS_MINUTE_TICK, 60);
         Sleep(2000);  // let the line settle before the first session uses it
         CloseWindow(IDOK);
     } else if (state == RASCS_Disconnected) {
@@ -128,7 +132,8 @@ LRESULT RasDialog::EvTimer(WPARAM id, LPARAM) {
 }
 
 bool RasDialog::ArmCountdown() {
-    return false;  // TIMER
+    TimeManager* timers = DialUpTimers();
+    return timers && timers->AddTimer(window_, UM_COUNTDOWN_TICK, RasCountdown::kTickSeconds) == 1;
 }
 
 void RasDialog::Close() {

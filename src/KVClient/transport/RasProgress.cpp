@@ -22,6 +22,10 @@ UINT RasStatusTextId(WPARAM state) {
     }
 }
 
+UINT RasErrorTextId(LPARAM error) {
+    return error >= IDS_RAS_ERROR_FIRST && error <= IDS_RAS_ERROR_LAST ? static_cast<UINT>(error) : 0;
+}
+
 bool RasCountdown::Tick() {
     budget -= kTickSeconds;
     return budget <= 0;

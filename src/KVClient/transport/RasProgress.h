@@ -5,6 +5,10 @@
 // String id of the status text for a connection state; 0 for a state that shows nothing.
 UINT RasStatusTextId(WPARAM state);
 
+// String id of the text for a RAS error code (the code itself, 601 to 750); 0 for any other code,
+// whose text is empty: string ids are 16 bits and the low ones are the client's own texts.
+UINT RasErrorTextId(LPARAM error);
+
 // The wait budget of a dial, counted down in steps of the countdown tick.
 struct RasCountdown {
     static constexpr int kTickSeconds = 5;

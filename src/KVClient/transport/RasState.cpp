@@ -1,10 +1,12 @@
 #include "KVClient/transport/RasState.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/foundation/WorkingWindow.h"
+#include "KVClient/transport/MainPaneLink.h"
 
 HMODULE RasLibrary = nullptr;
 bool RasAvailable = false;
@@ -72,10 +74,9 @@ void HangUpEntryConnections(const char* entry) {
 
 namespace {
 
-SettingsStore* settings = nullptr;
-
 // [RAS] HostProfile, copied out of the store's shared buffer.
 std::string HostProfile() {
+    SettingsStore* settings = SettingsStore::InstanceOrNull();
     if (!settings)
         return {};
     std::string entry = settings->GetHostProfile();
@@ -86,8 +87,10 @@ std::string HostProfile() {
 
 }  // namespace
 
-void SetDialUpSettings(SettingsStore* store) { settings = store; }
-SettingsStore* DialUpSettings() { return settings; }
+TimeManager* DialUpTimers() {
+    MainPaneLink* link = GetMainPaneLink();
+    return link ? link->Timers() : nullptr;
+}
 
 bool IsDialUpConnected() { return IsEntryConnected(HostProfile().c_str()); }
 
@@ -99,7 +102,8 @@ void HangUpDialUp() {
     RasConnection = nullptr;
     DialUpEstablished = false;
     DialWindowOpen = false;
-    // TIMER: remove UM_RAS_MINUTE_TICK on the working window
+    if (TimeManager* timers = DialUpTimers())
+        timers->RemoveTimer(WorkingWindowHandle(), UM_RAS_MINUTE_TICK);
     MinutesLeft = 0;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "KVClient/transport/RasApi.h"
 
-class SettingsStore;
+class TimeManager;
 
 // rasapi32.dll, loaded once by the working window's set-up and kept until exit.
 extern HMODULE RasLibrary;
@@ -44,12 +44,11 @@ bool IsEntryConnected(const char* entry);
 // Hangs up every active connection of the entry (not only ours); results are not looked at.
 void HangUpEntryConnections(const char* entry);
 
-// The settings store the dial-up reads ([RAS] HostProfile, WaitForConnect, MinutesActive, the
-// logon); the application sets it once the store exists. Without one the entry name is empty.
-void SetDialUpSettings(SettingsStore* store);
-SettingsStore* DialUpSettings();
+// The process's timer service, through the working window's link; null while there is none.
+TimeManager* DialUpTimers();
 
-// Whether the entry [RAS] HostProfile is among the active RAS connections.
+// Whether the entry [RAS] HostProfile is among the active RAS connections. [RAS] settings come
+// from the client's registered settings store; without one the entry name is empty.
 bool IsDialUpConnected();
 
 // Hangs up every active connection of the entry [RAS] HostProfile, waits for the line to settle

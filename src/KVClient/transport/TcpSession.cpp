@@ -51,6 +51,11 @@ SessionSettings ReadSessionSettings(SettingsStore& store) {
     return s;
 }
 
+SessionSettings CurrentSessionSettings() {
+    SettingsStore* store = SettingsStore::InstanceOrNull();
+    return store ? ReadSessionSettings(*store) : SessionSettings();
+}
+
 TcpSession::TcpSession(int kind, const SessionSettings& settings)
     : kind_(kind), settings_(settings), socket_(SocketAddress(), AF_INET, SOCK_STREAM, 0) {
     ++LiveSessionCount;
@@ -70,9 +75,9 @@ TcpSession::~TcpSession() {
     ShutdownTls();
     tls_.reset();
     CloseUploadFile();
-    if (MainPaneLink* link = GetMainPaneLink())
-        if (link->ExitAfterSend())
-            PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
+    MainPaneLink* link = GetMainPaneLink();
+    if (link && link->ExitAfterSend() && WorkingWindowHandle())
+        PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_EXIT_CLIENT, 0);
 }
 
 // ---- Defaults of the overridable operations.
@@ -136,15 +141,24 @@ void TcpSession::StopTicks() {
 }
 
 void TcpSession::CloseSocket() {
+    ++connection_;
     socket_.Close();
     outgoing_.Clear();
     readDeferred_ = false;
+    closeDeferred_ = false;
 }
 
 void TcpSession::CloseUploadFile() {
     if (upload_.is_open())
         upload_.close();
     upload_.clear();
+}
+
+void TcpSession::ReportAndFinish(int error, const char* context) {
+    const unsigned connection = connection_;
+    ReportSocketError(error, context, true);
+    if (connection == connection_)
+        Finish();
 }
 
 void TcpSession::Finish() {
@@ -216,27 +230,25 @@ void TcpSession::OnHostLookup(int error, const char* canonicalName, uint32_t add
 bool TcpSession::ConnectToAddress() {
     CloseSocket();
     if (socket_.Create() != 0) {
-        ReportSocketError(socket_.LastError(), Text(IDS_TCP_CANT_CREATE).c_str(), true);
-        Finish();
+        ReportAndFinish(socket_.LastError(), Text(IDS_TCP_CANT_CREATE).c_str());
         return false;
     }
     socket_.SetLinger(true, 0);  // closing resets the connection
     if (socket_.StartNotification() != 0) {
-        ReportSocketError(socket_.LastError(), Text(IDS_TCP_CANT_NOTIFY).c_str(), true);
-        Finish();
+        ReportAndFinish(socket_.LastError(), Text(IDS_TCP_CANT_NOTIFY).c_str());
         return false;
     }
     if (socket_.Bind() != 0) {
-        ReportSocketError(socket_.LastError(), Text(IDS_TCP_BIND_ERROR).c_str(), true);
-        Finish();
+        ReportAndFinish(socket_.LastError(), Text(IDS_TCP_BIND_ERROR).c_str());
         return false;
     }
     LogLine(Text(IDS_TCP_WAIT_CONNECT).c_str());
     DisarmTick(UM_COUNTDOWN_TICK);
     connectBudget_ = settings_.connectSeconds;
     ArmTick(UM_CONNECT_TICK, 1);
+    const unsigned connection = connection_;
     OnConnectTick();
-    if (over_)
+    if (over_ || connection != connection_)
         return false;
     if (socket_.Connect(peer_) != 0 && socket_.LastError() != WSAEWOULDBLOCK) {
         DisarmTick(UM_CONNECT_TICK);
@@ -279,8 +291,9 @@ void TcpSession::OnConnectEvent(int error) {
     DisarmTick(UM_COUNTDOWN_TICK);
     protocolBudget_ = settings_.protocolSeconds;
     ArmTick(UM_PROTOCOL_TICK, 1);
+    const unsigned connection = connection_;
     OnProtocolTick();
-    if (over_)
+    if (over_ || connection != connection_)
         return;
     ShowControlText(IDC_TCP_PEER, AddressToText(peer_.GetAddress()));
     if (ntohs(peer_.GetPort()) == 465 && CanStartTls()) {
@@ -298,8 +311,9 @@ void TcpSession::OnReadEvent(int error) {
     if (awaitingFirstReply_) {
         DisarmTick(UM_PROTOCOL_TICK);
         awaitingFirstReply_ = false;
+        const unsigned connection = connection_;
         StartCountdown();
-        if (over_)
+        if (over_ || connection != connection_)
             return;
     }
     ReceiveData();
@@ -321,15 +335,20 @@ void TcpSession::OnWriteEvent(int error) {
 
 void TcpSession::OnCloseEvent(int error) {
     if (error != 0) {
-        ReportSocketError(error, Text(IDS_TCP_UNEXPECTED_CLOSE).c_str(), true);
-        Finish();
+        ReportAndFinish(error, Text(IDS_TCP_UNEXPECTED_CLOSE).c_str());
+        return;
+    }
+    if (insideReply_) {
+        // A nested message loop of the protocol: the close waits until its reply processing is done.
+        closeDeferred_ = true;
         return;
     }
     // What the server sent before it closed is still read and handed to the protocol.
-    while (!over_ && socket_.GetHandle() != INVALID_SOCKET && !insideReply_ && socket_.BytesReadable() > 0)
+    const unsigned connection = connection_;
+    while (!over_ && connection == connection_ && socket_.BytesReadable() > 0)
         if (!ReceiveData())
             return;
-    if (over_)
+    if (over_ || connection != connection_)
         return;
     LogLine(Text(IDS_TCP_CLOSED_BY_REMOTE).c_str());
     Finish();
@@ -462,12 +481,20 @@ void TcpSession::ShowProgress() {
 // ---- Receiving.
 
 void TcpSession::RunProcessReply() {
+    const unsigned connection = connection_;
     insideReply_ = true;
     ProcessReply();
     insideReply_ = false;
-    if (readDeferred_ && !over_ && socket_.GetHandle() != INVALID_SOCKET) {
+    if (connection != connection_ || over_)
+        return;
+    if (readDeferred_) {
         readDeferred_ = false;
-        ReceiveData();
+        if (!ReceiveData())
+            return;
+    }
+    if (closeDeferred_ && connection == connection_ && !over_) {
+        closeDeferred_ = false;
+        OnCloseEvent(0);
     }
 }
 

@@ -37,6 +37,9 @@ struct SessionSettings {
 };
 SessionSettings ReadSessionSettings(SettingsStore& store);
 
+// From the registered settings store (the defaults above while none is registered).
+SessionSettings CurrentSessionSettings();
+
 class TcpSession {
 public:
     static constexpr size_t kReplyBufferSize = 12288;  // text and its NUL
@@ -143,6 +146,9 @@ public:
 protected:
     // Marks the session over and ends it, once: events that arrive later change nothing.
     void Finish();
+    // ReportSocketError with end, then Finish unless the report already ended this connection
+    // (the protocol may have started the next one from its EndSession).
+    void ReportAndFinish(int error, const char* context);
     static std::string Text(UINT id) { return LoadResString(id); }
     template <typename... Args>
     static std::string FormatText(UINT id, Args... args) {
@@ -195,5 +201,7 @@ private:
     unsigned armedTicks_ = 0;
     bool insideReply_ = false;
     bool readDeferred_ = false;
+    bool closeDeferred_ = false;
+    unsigned connection_ = 0;  // grows with every closed socket: tells a connection from the next
     std::unique_ptr<TlsChannel> tls_;
 };

@@ -1,11 +1,11 @@
 // Private window messages of the mail transport. The numbers are shared with the working window
-// and the timer service and must not change.
+// and must not change. The ticks (UM_COUNTDOWN_TICK, UM_CONNECT_TICK, UM_PROTOCOL_TICK) are the
+// timer service's.
 #pragma once
 #include <windows.h>
 
-constexpr UINT UM_COUNTDOWN_TICK = 800;    // idle countdown, every 5 seconds
-constexpr UINT UM_CONNECT_TICK = 804;      // connect budget, every second
-constexpr UINT UM_PROTOCOL_TICK = 805;     // wait for the first reply, every second
+#include "KVClient/foundation/TimeManager.h"
+
 constexpr UINT UM_SOCKET_NOTIFY = 1325;    // wParam socket, LOWORD(lParam) FD_ event, HIWORD error
 constexpr UINT UM_HOST_LOOKUP_DONE = 1327; // asynchronous host lookup finished, HIWORD(lParam) error
 

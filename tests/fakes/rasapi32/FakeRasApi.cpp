@@ -3,7 +3,8 @@
 // TOLVANE_FAKE_RAS of the calling process, a list of "key=value" items separated by ';':
 //   dial=connect      progress up to "connected"; the entry is then an active connection
 //   dial=fail:N       progress, then RAS error N; the handle stays until it is hung up
-//   dial=pending      progress up to "connecting device", then nothing (a dial that never ends)
+//   dial=pending      progress up to "connecting device", then nothing (a dial that never ends;
+//                     also what a dial does when the variable names none)
 //   dial=drop         progress, then "disconnected" without an error
 //   dial=refuse:N     RasDialA itself returns N
 //   active=A,B        entries already connected by someone else

@@ -1,4 +1,4 @@
-#include "KVClient/messages/MessageText.h"
+#include "KVClient/messages/SubmissionText.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KVClient/messages/MessageText.h"
+#include "KVClient/messages/SubmissionText.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ TEST(FaxDirectives, BlockFollowsTheRecordsAndSettings) {
              in.markers = {"FAXTO:", "EMAILTO:", "NAME:", "COMPANY:", "SUBJECT:", "BODY:", true};
              in.faxList = {"1, \"x\", \"y\""};
              in.emailList = {"a@b"};
-             in.schedule = "s";
-             in.subject = "t";
-             in.comments = "c";
+             in.schedule = "later";
+             in.subject = "subj";
+             in.comments = "note";
              in.confirmSend = true;
              in.noCoverPage = in.hasDocuments = true;
          },
