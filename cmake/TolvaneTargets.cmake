@@ -20,7 +20,8 @@ endfunction()
 set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 
 # A GoogleTest program of the given sources; each test case is one ctest test, listed at ctest time
-# through Wine (so a plain build needs no Wine). ENVIRONMENT adds NAME=VALUE settings to the
+# through Wine (so a plain build needs no Wine). FIXTURE names a ctest fixture every case needs
+# (a server the area's tests talk to). ENVIRONMENT adds NAME=VALUE settings to the
 # program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
 #   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;rasapi32=n"
 # They are applied by a file that ctest includes after the listing, because the listing's own
@@ -28,13 +29,16 @@ set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 # whose tests never run at the same time (programs that share named events or window titles);
 # RUN_SERIAL runs each of the program's tests alone.
 function(tolvane_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "RESOURCE_LOCK;FIXTURE" "SOURCES;LIBS;ENVIRONMENT")
   set(extra_properties)
   if(T_RESOURCE_LOCK)
     list(APPEND extra_properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   if(T_RUN_SERIAL)
     list(APPEND extra_properties RUN_SERIAL TRUE)
+  endif()
+  if(T_FIXTURE)
+    list(APPEND extra_properties FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)

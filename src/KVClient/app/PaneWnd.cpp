@@ -76,7 +76,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
 END_RESPONSE_TABLE;
 
-PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
+PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this), sessionLink_(*this) {
     ClearDialUpState();
     CurrentNotice = nullptr;
 }
@@ -98,6 +98,8 @@ PaneWnd::~PaneWnd() {
     QueuedFiles.clear();
     if (GetMainPaneLink() == &link_)
         SetMainPaneLink(nullptr);
+    if (GetSmtpLink() == &sessionLink_)
+        SetSmtpLink(nullptr);
     if (MainPane == this) {
         MainPane = nullptr;
         SetWorkingWindowHandle(nullptr);
@@ -109,6 +111,7 @@ void PaneWnd::SetupWindow() {
     MainPane = this;
     SetWorkingWindowHandle(GetHandle());
     SetMainPaneLink(&link_);
+    SetSmtpLink(&sessionLink_);
     LoadListener();
     trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
@@ -286,6 +289,13 @@ void PaneWnd::Link::SetTrayTip(const char* tip) {
 TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
 
 bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
+
+void PaneWnd::SessionLink::OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
+    ::OpenDeliveryNotice(queuedFile, text, caption);
+}
+
+bool PaneWnd::SessionLink::FaxJustComposed() const { return ::FaxJustComposed; }
+void PaneWnd::SessionLink::ClearFaxJustComposed() { ::FaxJustComposed = false; }
 
 bool PaneWnd::MayExitAfterSend() const {
     if (NoticeShown)

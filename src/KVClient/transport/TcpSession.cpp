@@ -360,7 +360,12 @@ bool TcpSession::FlushQueue(long& sent, int& result) {
     result = outgoing_.Drain([this](const char* data, int& length) { return socket_.Send(data, length); }, sent);
     if (uploadState_ == Uploading && sent > 0) {
         bytes_ += sent;
-        ShowProgress();
+        // Shown a few times a second: a display update per piece would slow the upload down.
+        const ULONGLONG now = GetTickCount64();
+        if (now - lastProgress_ >= kProgressIntervalMs) {
+            lastProgress_ = now;
+            ShowProgress();
+        }
     }
     if (result == 0 || result == WSAEWOULDBLOCK)
         return true;
@@ -411,6 +416,7 @@ bool TcpSession::BeginUpload(const char* path) {
     encoder_.Reset();
     bytes_ = 0;
     elapsed_ = 0;
+    lastProgress_ = GetTickCount64();
     ShowProgress();
     uploadState_ = Uploading;
     // A server that closes or resets the connection during the upload is noticed at once.
@@ -427,9 +433,8 @@ int TcpSession::SendMessageData() {
         return kNothingSent;
     for (;;) {
         ResetIdleBudget();
-        if (outgoing_.Empty()) {
-            if (uploadReadDone_)
-                break;
+        // Several pieces go out together: fewer, larger sends.
+        while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
             char piece[UploadEncoder::kPieceSize];
             upload_.read(piece, sizeof piece);
             const size_t got = static_cast<size_t>(upload_.gcount());
@@ -454,11 +459,14 @@ int TcpSession::SendMessageData() {
                 outgoing_.Append(prepared);
             }
         }
+        if (outgoing_.Empty())
+            break;
         long sent = 0;
         int error = 0;
         if (!FlushQueue(sent, error) || error == WSAEWOULDBLOCK)
             return error;
     }
+    ShowProgress();  // the final count, whatever the interval
     reply_.clear();
     return kUploadFinished;
 }
