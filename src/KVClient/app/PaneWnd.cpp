@@ -27,6 +27,8 @@ constexpr const char* kDefaultTip = "Pellinor SMTP Client v7.2.2";
 constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/";
 }  // namespace
 
+const char* TrayTipText(const char* tip) { return (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip; }
+
 void BringToFront(OWL::TWindow* window) {
     if (!window || !window->GetHandle())
         return;
@@ -245,8 +247,7 @@ bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = UM_TRAY_NOTIFY;
     data.hIcon = icon;
-    const char* shown = (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip;
-    lstrcpynA(data.szTip, shown, sizeof data.szTip);
+    lstrcpynA(data.szTip, TrayTipText(tip), sizeof data.szTip);
     return Shell_NotifyIconA(message, &data) != FALSE;
 }
 

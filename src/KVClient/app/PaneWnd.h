@@ -133,5 +133,9 @@ private:
 // The working window, from the start of its set-up to its destruction; null otherwise.
 extern PaneWnd* MainPane;
 
+// The tray tip shown for a requested tip: the tip itself when it is not empty and shorter than 63
+// characters, otherwise the program's default.
+const char* TrayTipText(const char* tip);
+
 // Brings a window of ours to the front (an open composer, wizard or settings editor).
 void BringToFront(OWL::TWindow* window);
