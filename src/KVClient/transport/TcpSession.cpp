@@ -433,34 +433,37 @@ int TcpSession::SendMessageData() {
         return kNothingSent;
     for (;;) {
         ResetIdleBudget();
-        // Several pieces go out together: fewer, larger sends.
-        while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
-            char piece[UploadEncoder::kPieceSize];
-            upload_.read(piece, sizeof piece);
-            const size_t got = static_cast<size_t>(upload_.gcount());
-            if (upload_.bad()) {
-                // Without its terminator the server drops the partial message.
-                CloseSocket();
-                Finish();
-                return kSendFailed;
-            }
-            const bool last = upload_.eof();
-            std::string prepared;
-            encoder_.Encode(piece, got, last, prepared);
-            uploadReadDone_ = last;
-            if (tls_) {
-                std::string record;
-                if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
+        if (outgoing_.Empty()) {
+            if (uploadReadDone_)
+                break;
+            // Several pieces go out together (fewer, larger sends); a queue the socket has not
+            // taken whole gets nothing more until it is empty.
+            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
+                char piece[UploadEncoder::kPieceSize];
+                upload_.read(piece, sizeof piece);
+                const size_t got = static_cast<size_t>(upload_.gcount());
+                if (upload_.bad()) {
+                    // Without its terminator the server drops the partial message.
+                    CloseSocket();
                     Finish();
                     return kSendFailed;
                 }
-                outgoing_.Append(record);
-            } else {
-                outgoing_.Append(prepared);
+                const bool last = upload_.eof();
+                std::string prepared;
+                encoder_.Encode(piece, got, last, prepared);
+                uploadReadDone_ = last;
+                if (tls_) {
+                    std::string record;
+                    if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
+                        Finish();
+                        return kSendFailed;
+                    }
+                    outgoing_.Append(record);
+                } else {
+                    outgoing_.Append(prepared);
+                }
             }
         }
-        if (outgoing_.Empty())
-            break;
         long sent = 0;
         int error = 0;
         if (!FlushQueue(sent, error) || error == WSAEWOULDBLOCK)
