@@ -20,8 +20,10 @@ namespace {
 MessageBoxCatcher* g_catcher = nullptr;
 
 LRESULT CALLBACK CatchBox(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_ACTIVATE) {
-        HWND box = reinterpret_cast<HWND>(wp);
+    // Under Wine a thread's CBT hook also sees the activation of other programs' windows on the
+    // shared display: only this thread's own boxes are answered, never another test's.
+    HWND box = reinterpret_cast<HWND>(wp);
+    if (code == HCBT_ACTIVATE && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
         if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(box, 0xFFFF)) {
