@@ -24,7 +24,7 @@ class UIEditor;
 
 class UIDialog : public OWL::TDialog {
 public:
-    // firstCaptionId: the string of button 1, IDS_PAGE_OK ("OK") or IDS_PAGE_SEND_FAX ("Fax送信").
+    // firstCaptionId: the string of button 1, IDS_PAGE_OK ("OK") or IDS_PAGE_SEND_FAX ("send fax").
     UIDialog(UIEditor* editor, int resourceId, int firstCaptionId, HINSTANCE module = nullptr);
     ~UIDialog() override;
 
