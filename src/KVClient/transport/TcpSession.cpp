@@ -360,7 +360,7 @@ bool TcpSession::FlushQueue(long& sent, int& result) {
     result = outgoing_.Drain([this](const char* data, int& length) { return socket_.Send(data, length); }, sent);
     if (uploadState_ == Uploading && sent > 0) {
         bytes_ += sent;
-        // Shown a few times a second: a display update per piece would slow the upload down.
+        // Shown a few times a second: a display update per chunk would slow the upload down.
         const ULONGLONG now = GetTickCount64();
         if (now - lastProgress_ >= kProgressIntervalMs) {
             lastProgress_ = now;
@@ -436,11 +436,11 @@ int TcpSession::SendMessageData() {
         if (outgoing_.Empty()) {
             if (uploadReadDone_)
                 break;
-            // Several pieces go out together (fewer, larger sends); a queue the socket has not
+            // Several chunks go out together (fewer, larger sends); a queue the socket has not
             // taken whole gets nothing more until it is empty.
             while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
-                char piece[UploadEncoder::kPieceSize];
-                upload_.read(piece, sizeof piece);
+                char chunk[UploadEncoder::kChunkSize];
+                upload_.read(chunk, sizeof chunk);
                 const size_t got = static_cast<size_t>(upload_.gcount());
                 if (upload_.bad()) {
                     // Without its terminator the server drops the partial message.
@@ -450,7 +450,7 @@ int TcpSession::SendMessageData() {
                 }
                 const bool last = upload_.eof();
                 std::string prepared;
-                encoder_.Encode(piece, got, last, prepared);
+                encoder_.Encode(chunk, got, last, prepared);
                 uploadReadDone_ = last;
                 if (tls_) {
                     std::string record;
