@@ -67,6 +67,4 @@ bool WaitUntil(F condition, DWORD waitMs = 30000) {
     }
 }
 
-std::vector<std::string> FileNames(const std::string& directory, const char* pattern);
-
 }  // namespace clienttest

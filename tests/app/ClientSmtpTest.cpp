@@ -11,6 +11,7 @@
 #include "support/TestEnv.h"
 
 using namespace clienttest;
+using testenv::FileNames;
 using testenv::ReadFileBytes;
 using testenv::TempDir;
 
