@@ -16,7 +16,7 @@
 #include <string>
 
 #include "KVClient/dialogs/AnchorList.h"
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "owl/Controls.h"
 #include "owl/Dialog.h"
 
@@ -58,7 +58,7 @@ private:
     OWL::TButton* okButton_;
     OWL::TButton* cancelButton_;
     OWL::TButton* helpButton_;
-    GdiObject<HFONT> font_;
+    OWL::GdiObject<HFONT> font_;
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
 
