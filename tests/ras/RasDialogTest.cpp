@@ -10,6 +10,7 @@
 #include "KVClient/res/ids_foundation.h"
 #include "KVClient/res/ids_ras.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
 #include "foundation/SettingsFixture.h"
@@ -91,20 +92,6 @@ DEFINE_RESPONSE_TABLE1(DrivenRasDialog, RasDialog)
     EV_MESSAGE(UM_STEP, EvStep),
 END_RESPONSE_TABLE;
 
-// The working window's part: the process's timer service.
-class PaneLink : public MainPaneLink {
-public:
-    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
-        timers.Create();
-        SetMainPaneLink(this);
-    }
-    ~PaneLink() override { SetMainPaneLink(nullptr); }
-    void SetTrayTip(const char*) override {}
-    bool ExitAfterSend() const override { return false; }
-    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-};
-
 // Lets the dial's progress drain before the next step.
 void Drain(DrivenRasDialog&) {}
 
@@ -162,7 +149,7 @@ protected:
     }
 
     OWL::TApplication app_;
-    PaneLink pane_;
+    testenv::PaneLinkDouble pane_;
     OWL::TWindow working_{nullptr, "working window"};
     HWND dialogHandle_ = nullptr;
     ShownTexts texts_;

@@ -16,6 +16,7 @@
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "Peer.h"
@@ -331,23 +332,8 @@ TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
     CloseHandle(reader);
 }
 
-// The working window's part for the session dialog: the timer service and the tray tip.
-class PaneLink : public MainPaneLink {
-public:
-    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
-        timers.Create();
-        SetMainPaneLink(this);
-    }
-    ~PaneLink() override { SetMainPaneLink(nullptr); }
-    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
-    bool ExitAfterSend() const override { return false; }
-    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-    std::vector<std::string> tips;
-};
-
 TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
-    PaneLink pane;
+    testenv::PaneLinkDouble pane;
     const std::string first = QueueFax("dialog-first@peer.test");
     const std::string firstText = testenv::ReadFileBytes(first);
     const std::string second = QueueFax("dialog-second@peer.test");
@@ -403,7 +389,7 @@ public:
 };
 
 TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
-    PaneLink pane;
+    testenv::PaneLinkDouble pane;
     Put("FaxParms", "RequireAUTH", "No");
     UsePort(peer::ScriptedPort("silent"));
     const std::string path = QueueFax("disconnect@scripted.test");
@@ -440,7 +426,7 @@ TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
 }
 
 TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
-    PaneLink pane;
+    testenv::PaneLinkDouble pane;
     Put("FaxParms", "VerifyTransfer", "Yes");
     struct Case {
         const char* name;
