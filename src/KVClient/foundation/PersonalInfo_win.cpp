@@ -4,6 +4,7 @@
 
 #include "KVClient/foundation/PersonalInfo.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ void WriteField(SettingsStore& store, const char* key, const char* value) {
 // Copies at most max bytes of text, never splitting a double-byte character.
 template <size_t N>
 void CopyCut(char (&field)[N], const char* text, size_t max) {
-    size_t length = 0;
-    for (const char* p = text; *p;) {
-        const char* next = CharNextA(p);
-        const size_t step = static_cast<size_t>(next - p);
-        if (step == 0 || length + step > max || length + step >= N)
-            break;
-        length += step;
-        p = next;
-    }
+    const size_t length = CharacterBoundary(text, max < N ? max : N - 1);
     memcpy(field, text, length);
     field[length] = '\0';
 }
