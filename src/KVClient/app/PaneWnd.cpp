@@ -25,6 +25,16 @@ PaneWnd* MainPane = nullptr;
 namespace {
 constexpr const char* kDefaultTip = "Pellinor SMTP Client v7.2.2";
 constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/";
+
+// The string-table text in a "program error" box, inside a modal run (an exit waits for it).
+void ShowProgramError(UINT textId) {
+    char text[1024];
+    char caption[256];
+    lstrcpynA(text, LoadResString(textId), sizeof text);
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
+    ModalRun run;
+    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+}
 }  // namespace
 
 const char* TrayTipText(const char* tip) { return (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip; }
@@ -123,14 +133,7 @@ void PaneWnd::SetupWindow() {
         timeManager_->Start();
     ArmTick(UM_TRAY_RETRY_TICK, 5);
     if (SettingsStore* store = SettingsStore::InstanceOrNull(); store && !store->QueueDirectoryExists()) {
-        char text[1024];
-        char caption[256];
-        lstrcpynA(text, LoadResString(IDS_MISSING_SETUP), sizeof text);
-        lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
-        {
-            ModalRun run;
-            ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowProgramError(IDS_MISSING_SETUP);
         CmProperties();
     }
     UpdateWindow();
@@ -196,12 +199,7 @@ bool PaneWnd::StartWinSock() {
     socketManager_ = new SocketManager(1, 1, false);
     if (socketManager_->Startup() == 0)
         return true;
-    char text[512];
-    char caption[256];
-    lstrcpynA(text, LoadResString(IDS_WINSOCK_FAILED), sizeof text);
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
-    ModalRun run;
-    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+    ShowProgramError(IDS_WINSOCK_FAILED);
     return false;
 }
 
