@@ -388,21 +388,44 @@ int TcpSession::SendLine(const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
     if (tls_ && !tls_->IsEstablished())
         return kNothingSent;
-    if (tls_) {
-        std::string record;
-        if (!tls_->Seal(text, length, record)) {
-            Finish();
-            return kSendFailed;
-        }
-        outgoing_.Append(record);
-    } else {
-        outgoing_.Append(text, length);
-    }
+    if (!Enqueue(text, length))
+        return kSendFailed;
     long sent = 0;
     int result = 0;
     if (!FlushQueue(sent, result))
         return kSendFailed;
     return static_cast<int>(length);
+}
+
+bool TcpSession::Enqueue(const char* data, size_t length) {
+    if (!tls_) {
+        outgoing_.Append(data, length);
+        return true;
+    }
+    std::string record;
+    if (!tls_->Seal(data, length, record)) {
+        Finish();
+        return false;
+    }
+    outgoing_.Append(record);
+    return true;
+}
+
+bool TcpSession::EnqueueNextChunk() {
+    char chunk[UploadEncoder::kChunkSize];
+    upload_.read(chunk, sizeof chunk);
+    const size_t got = static_cast<size_t>(upload_.gcount());
+    if (upload_.bad()) {
+        // Without its terminator the server drops the partial message.
+        CloseSocket();
+        Finish();
+        return false;
+    }
+    const bool last = upload_.eof();
+    std::string prepared;
+    encoder_.Encode(chunk, got, last, prepared);
+    uploadReadDone_ = last;
+    return Enqueue(prepared.data(), prepared.size());
 }
 
 bool TcpSession::BeginUpload(const char* path) {
@@ -438,31 +461,9 @@ int TcpSession::SendMessageData() {
                 break;
             // Several chunks go out together (fewer, larger sends); a queue the socket has not
             // taken whole gets nothing more until it is empty.
-            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
-                char chunk[UploadEncoder::kChunkSize];
-                upload_.read(chunk, sizeof chunk);
-                const size_t got = static_cast<size_t>(upload_.gcount());
-                if (upload_.bad()) {
-                    // Without its terminator the server drops the partial message.
-                    CloseSocket();
-                    Finish();
+            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch)
+                if (!EnqueueNextChunk())
                     return kSendFailed;
-                }
-                const bool last = upload_.eof();
-                std::string prepared;
-                encoder_.Encode(chunk, got, last, prepared);
-                uploadReadDone_ = last;
-                if (tls_) {
-                    std::string record;
-                    if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
-                        Finish();
-                        return kSendFailed;
-                    }
-                    outgoing_.Append(record);
-                } else {
-                    outgoing_.Append(prepared);
-                }
-            }
         }
         long sent = 0;
         int error = 0;
