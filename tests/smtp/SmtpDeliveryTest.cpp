@@ -128,7 +128,7 @@ protected:
 
     void DeliverOne(const std::string& address, bool login, bool tls);
 
-    LinkDouble link_;
+    testenv::PaneLinkDouble link_;
     std::unique_ptr<SmtpDouble> session_;
 };
 
@@ -333,7 +333,6 @@ TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
 }
 
 TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
-    testenv::PaneLinkDouble pane;
     const std::string first = QueueFax("dialog-first@peer.test");
     const std::string firstText = testenv::ReadFileBytes(first);
     const std::string second = QueueFax("dialog-second@peer.test");
@@ -352,7 +351,7 @@ TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
     ExpectRemoved(second);
     EXPECT_TRUE(link_.notices.empty());
     EXPECT_FALSE(link_.justComposed) << "cleared at the end of the run";
-    EXPECT_FALSE(pane.tips.empty());
+    EXPECT_FALSE(link_.tips.empty());
 }
 
 // A visible dialog-class window of the thread (the question box over the hidden session).
@@ -389,7 +388,6 @@ public:
 };
 
 TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
-    testenv::PaneLinkDouble pane;
     Put("FaxParms", "RequireAUTH", "No");
     UsePort(peer::ScriptedPort("silent"));
     const std::string path = QueueFax("disconnect@scripted.test");
@@ -426,7 +424,6 @@ TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
 }
 
 TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
-    testenv::PaneLinkDouble pane;
     Put("FaxParms", "VerifyTransfer", "Yes");
     struct Case {
         const char* name;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "KVClient/transport/MainPaneLink.h"
-#include "KVClient/transport/SmtpLink.h"
 #include "owl/Window.h"
 
 class SocketManager;
@@ -102,15 +101,6 @@ private:
         void SetTrayTip(const char* tip) override;
         bool ExitAfterSend() const override;
         TimeManager* Timers() const override;
-
-    private:
-        PaneWnd& pane_;
-    };
-
-    // What the SMTP session asks of this window.
-    class SessionLink : public SmtpLink {
-    public:
-        explicit SessionLink(PaneWnd& pane) : pane_(pane) {}
         std::deque<std::string>& QueuedFiles() override { return pane_.QueuedFiles; }
         void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) override;
         bool FaxJustComposed() const override;
@@ -121,7 +111,6 @@ private:
     };
 
     Link link_;
-    SessionLink sessionLink_;
     RasDialog* dialWindow_ = nullptr;
     SocketManager* socketManager_ = nullptr;
     TimeManager* timeManager_ = nullptr;
