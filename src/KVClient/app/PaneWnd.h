@@ -1,6 +1,8 @@
 // The working window: the hidden frame's client window, owner of the tray icon and its menu, the
 // receiver of the ticks that drive the outbound queue, of commands from the tray, other windows
-// and other processes, and of WM_COPYDATA records. Lower layers reach it through MainPane.
+// and other processes, and of WM_COPYDATA records. The application's windows reach it through
+// MainPane; the lower layers through MainPaneLink (transport) and WorkingWindowHandle()
+// (foundation).
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
