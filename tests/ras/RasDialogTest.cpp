@@ -10,25 +10,19 @@
 #include "KVClient/res/ids_foundation.h"
 #include "KVClient/res/ids_ras.h"
 #include "KVClient/transport/MainPaneLink.h"
-#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
 #include "foundation/SettingsFixture.h"
 #include "owl/Application.h"
 #include "ras/RasFake.h"
+#include "support/PaneLinkDouble.h"
+#include "support/TestEnv.h"
 
 namespace {
 
 constexpr UINT UM_STEP = WM_APP + 20;
 
-// A UTF-8 text as the code page 932 bytes the client shows.
-std::string Cp932(const std::string& utf8) {
-    wchar_t wide[256];
-    char out[512];
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide, 256);
-    WideCharToMultiByte(932, 0, wide, -1, out, sizeof(out), nullptr, nullptr);
-    return out;
-}
+using testenv::Cp932;
 
 // The dial window's Japanese texts (string table), as UTF-8: "time left" and "connecting to".
 constexpr char kTimeLeft[] = "\xe6\xae\x8b\xe3\x82\x8a\xe6\x99\x82\xe9\x96\x93: ";

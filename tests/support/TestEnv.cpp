@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +97,17 @@ std::vector<std::string> FileNames(const std::string& folder, const char* patter
     FindClose(search);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string Cp932(const std::string& utf8) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), units);
+    const int bytes = WideCharToMultiByte(932, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
+    WideCharToMultiByte(932, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
+    out.resize(strlen(out.c_str()));
+    return out;
 }
 
 }  // namespace testenv
