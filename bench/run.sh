@@ -43,4 +43,7 @@ awk -v o="$ours_time" -v i="$inner" -v r="$ref_time" 'BEGIN {
   printf "  ratio encoding only / base64 = %.2f\n", i / r }'
 echo "  output identical apart from CR LF: $same"
 rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"
+
+# The fax request builder on the same input (bench/messages).
+bash "$here/messages/run.sh" "$build" "$input" || same=NO
 [ "$same" = yes ]

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The fax request builder with a large attachment beside `base64 -w 60` of the same file, and its
+# peak memory for two attachment sizes (flat when the attachment is streamed). Called by
+# bench/run.sh with the Wine world up. Usage: run.sh BUILD INPUT
+set -uo pipefail
+build="$(realpath "${1:?build directory}")"
+input="${2:?input file}"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/wine-env.sh" "$build"
+work="$build/bench-data/messages"
+small="$build/bench-data/input-10M.bin"
+[ -f "$small" ] || head -c $((10 * 1024 * 1024)) "$input" > "$small"
+winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
+# One build in a fresh queue; prints "seconds peakMB", leaves the message in $work/queue.
+build_once() {
+  rm -rf "$work"; mkdir -p "$work"
+  wine_cmd wine "$build/bench/messages/fax_message_bench.exe" "$(winpath "$work")" "$(winpath "$1")" 2>/dev/null |
+    tr -d '\r'
+}
+
+TIMEFORMAT=%R
+ref_time=""; ours=""; ours_whole=""; peak=""
+build_once "$input" > /dev/null
+for _ in 1 2 3; do
+  { time base64 -w 60 "$input" > "$build/bench-data/reference.txt" 2>/dev/null; } 2> "$build/bench-data/time.txt"
+  ref_time=$(best "$ref_time" "$(cat "$build/bench-data/time.txt")")
+  { time build_once "$input" > "$build/bench-data/inner.txt"; } 2> "$build/bench-data/time.txt"
+  ours_whole=$(best "$ours_whole" "$(cat "$build/bench-data/time.txt")")
+  read -r seconds peak < "$build/bench-data/inner.txt"
+  ours=$(best "$ours" "$seconds")
+done
+message="$(ls "$work"/queue/FXG*.MSG 2>/dev/null | head -n1)"
+# The message holds the reference text as its attachment body (CR LF line ends).
+if [ -n "$message" ] && tr -d '\r' < "$message" | grep -v -e '^--' -e ':' -e '^$' -e '^"' |
+   cmp -s - "$build/bench-data/reference.txt"; then same=yes; else same=NO; fi
+small_peak=$(build_once "$small" | awk '{ print $2 }')
+
+echo "Fax request with a 100 MB attachment (BuildFaxMessage), best of three runs:"
+echo "  base64 -w 60                        ${ref_time} s"
+echo "  BuildFaxMessage, whole process      ${ours_whole} s (wine start-up included)"
+echo "  BuildFaxMessage, build only         ${ours} s (timed inside the program)"
+awk -v o="$ours_whole" -v i="$ours" -v r="$ref_time" 'BEGIN {
+  printf "  ratio whole process / base64 = %.2f\n", o / r;
+  printf "  ratio build only / base64    = %.2f (goal 1.2 or less)\n", i / r }'
+echo "  peak working set: ${small_peak} MB with 10 MB, ${peak} MB with 100 MB (flat when streamed)"
+echo "  attachment body identical to base64 -w 60 apart from CR LF: $same"
+rm -rf "$work" "$build/bench-data/reference.txt" "$build/bench-data/time.txt" "$build/bench-data/inner.txt"
+[ "$same" = yes ]

@@ -1,0 +1,98 @@
+#include "KVClient/messages/QueueMessageFile.h"
+
+#include "KVClient/foundation/Base64.h"
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/NumberedFile.h"
+
+namespace {
+
+constexpr int kMaxNumberTries = 1000;
+
+// The path with its extension (from the last '.') replaced.
+std::string WithExtension(const std::string& path, const char* extension) {
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + extension;
+}
+
+}  // namespace
+
+QueueMessageFile::~QueueMessageFile() {
+    if (!committed_)
+        Abandon();
+}
+
+bool QueueMessageFile::Create(const char* directory) {
+    for (int attempt = 0; attempt < kMaxNumberTries; ++attempt) {
+        // The lock file, made exclusively, holds the number against every writer and flush.
+        char lock[kNumberedNameSize];
+        if (!CreateNumberedFile(lock, directory, "FXG", "LCK"))
+            return false;
+        const std::string message = WithExtension(lock, ".MSG");
+        if (FileExists(message.c_str())) {
+            DeleteFileA(lock);  // a queued message already has that number
+            continue;
+        }
+        lockPath_ = lock;
+        messagePath_ = message;
+        workPath_ = WithExtension(lock, ".TMP");
+        file_ = CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) {
+            Abandon();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool QueueMessageFile::Append(std::string_view text) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(text.size() > (1u << 30) ? (1u << 30) : text.size());
+        if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, text.data(), chunk, &written, nullptr) || written == 0)
+            return false;
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+bool QueueMessageFile::AppendBase64Of(const std::string& sourcePath) {
+    Close();
+    const bool encoded = Base64FileEncoder(sourcePath.c_str(), workPath_.c_str()).Encode();
+    return Reopen() && encoded;
+}
+
+bool QueueMessageFile::Commit() {
+    if (file_ == INVALID_HANDLE_VALUE)
+        return false;
+    Close();
+    // MoveFile never replaces: a message of that name appearing meanwhile fails the commit.
+    if (!MoveFileA(workPath_.c_str(), messagePath_.c_str()))
+        return false;
+    committed_ = true;
+    DeleteFileA(lockPath_.c_str());
+    return true;
+}
+
+bool QueueMessageFile::Reopen() {
+    file_ = CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file_ != INVALID_HANDLE_VALUE;
+}
+
+void QueueMessageFile::Close() {
+    if (file_ != INVALID_HANDLE_VALUE)
+        CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+}
+
+void QueueMessageFile::Abandon() {
+    Close();
+    if (!workPath_.empty())
+        DeleteFileA(workPath_.c_str());
+    if (!lockPath_.empty())
+        DeleteFileA(lockPath_.c_str());
+    workPath_.clear();
+    lockPath_.clear();
+}
