@@ -20,12 +20,17 @@ endfunction()
 set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 
 # A GoogleTest program of the given sources; each test case is one ctest test, listed at ctest time
-# through Wine (so a plain build needs no Wine).
+# through Wine (so a plain build needs no Wine). FIXTURE names a ctest fixture every case needs
+# (a server the area's tests talk to).
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "FIXTURE" "SOURCES;LIBS" ${ARGN})
+  set(fixture_property)
+  if(T_FIXTURE)
+    set(fixture_property FIXTURES_REQUIRED ${T_FIXTURE})
+  endif()
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${fixture_property})
 endfunction()

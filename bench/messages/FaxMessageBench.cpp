@@ -10,7 +10,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const std::string ini = root + "Tolvane.ini";
     WritePrivateProfileStringA("Directories", "CoverPages", (root + "covers").c_str(), ini.c_str());
     auto store = std::make_unique<SettingsStore>(ini.c_str());
-    SetSubmissionSettings(store.get());
+    SettingsStore::SetInstance(store.get());
 
     FaxParametersData parameters;
     FaxOptionsData options;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&start);
     const bool ok = BuildFaxMessage("", parameters, options, scheduler, attachments, coverPages, "");
     QueryPerformanceCounter(&end);
-    SetSubmissionSettings(nullptr);
+    SettingsStore::SetInstance(nullptr);
     if (!ok) {
         fprintf(stderr, "build failed\n");
         return 1;

@@ -6,10 +6,14 @@ namespace OWL {
 
 namespace {
 TApplication* currentApplication = nullptr;
-}
+int programCmdShow = SW_SHOWDEFAULT;
+}  // namespace
+
+int ProgramCmdShow() { return programCmdShow; }
+void SetProgramCmdShow(int cmdShow) { programCmdShow = cmdShow; }
 
 TApplication::TApplication(HINSTANCE module, int cmdShow)
-    : module_(module ? module : GetModuleHandleA(nullptr)), cmdShow_(cmdShow) {
+    : module_(module ? module : GetModuleHandleA(nullptr)), cmdShow_(cmdShow < 0 ? programCmdShow : cmdShow) {
     currentApplication = this;
 }
 
@@ -29,6 +33,8 @@ void TApplication::SetMainWindow(TWindow* window) {
     if (mainWindow_)
         mainWindow_->SetFlag(wfMainWindow);
 }
+
+LRESULT TApplication::DefaultProcessing() { return mainWindow_ ? mainWindow_->DefaultProcessing() : 0; }
 
 bool TApplication::CanClose() { return !mainWindow_ || mainWindow_->CanClose(); }
 

@@ -5,13 +5,16 @@
 #pragma once
 #include <windows.h>
 
+#include "owl/ResponseTable.h"
+
 namespace OWL {
 
 class TWindow;
 
-class TApplication {
+class TApplication : public TEventHandler {
 public:
-    explicit TApplication(HINSTANCE module = nullptr, int cmdShow = SW_SHOWNORMAL);
+    // cmdShow -1: the show state the program was started with.
+    explicit TApplication(HINSTANCE module = nullptr, int cmdShow = -1);
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -40,6 +43,10 @@ public:
     void SetCmdShow(int cmdShow) { cmdShow_ = cmdShow; }
     int GetCmdShow() const { return cmdShow_; }
 
+    // Inside a handler of the application's table: the main window's default handling of the
+    // message being dispatched.
+    LRESULT DefaultProcessing();
+
     // ProcessAppMsg, then translation and dispatch when it did not take the message.
     void DispatchOne(MSG& msg);
 
@@ -51,6 +58,10 @@ private:
     int cmdShow_;
     TWindow* mainWindow_ = nullptr;
 };
+
+// The show state given to the program's entry (SW_SHOWDEFAULT when it did not come through it).
+int ProgramCmdShow();
+void SetProgramCmdShow(int cmdShow);
 
 // The module whose resources the client loads: the application's, or this program's own.
 HINSTANCE ResourceModule();

@@ -65,7 +65,22 @@ int TEdit::GetText(char* buffer, int size) const {
     if (!buffer || size <= 0)
         return 0;
     buffer[0] = '\0';
-    return HWindow ? ::GetWindowTextA(HWindow, buffer, size) : 0;
+    if (!HWindow)
+        return 0;
+    ::GetWindowTextA(HWindow, buffer, size);
+    // A text cut at the buffer's end never ends in half of a double-byte character.
+    int i = 0;
+    while (buffer[i]) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(buffer[i]))) {
+            if (!buffer[i + 1]) {
+                buffer[i] = '\0';
+                break;
+            }
+            ++i;
+        }
+        ++i;
+    }
+    return i;
 }
 
 void TEdit::SetSelection(int start, int end) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end); }

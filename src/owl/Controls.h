@@ -53,7 +53,8 @@ public:
 
     void SetText(const char* text) { SetCaption(text); }
     std::string GetText() const { return GetWindowText(); }
-    // Copies at most size - 1 characters and the NUL; returns the length copied.
+    // Copies at most size - 1 bytes and the NUL, never half a double-byte character; returns the
+    // length copied.
     int GetText(char* buffer, int size) const;
     int GetTextLimit() const { return textLimit_; }
     void SetSelection(int start, int end);

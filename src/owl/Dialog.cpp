@@ -47,7 +47,11 @@ bool TDialog::Create() {
         const bool extended = head[0] == 1 && head[1] == 0xFFFF;
         const size_t styleAt = extended ? 12 : 0;
         const size_t exStyleAt = extended ? 8 : 4;
-        std::memcpy(tmpl.data() + styleAt, &overrideStyle_, sizeof(DWORD));
+        // The font bits say whether the template carries font data: they stay as they are.
+        DWORD style = 0;
+        std::memcpy(&style, tmpl.data() + styleAt, sizeof(DWORD));
+        style = overrideStyle_ | (style & (DS_SETFONT | DS_FIXEDSYS));
+        std::memcpy(tmpl.data() + styleAt, &style, sizeof(DWORD));
         std::memcpy(tmpl.data() + exStyleAt, &overrideExStyle_, sizeof(DWORD));
     }
     ended_ = false;
@@ -104,6 +108,12 @@ void TDialog::EnableOwner() {
         ::EnableWindow(disabledOwner_, TRUE);
         disabledOwner_ = nullptr;
     }
+}
+
+void TDialog::SetupWindow() {
+    if (!Title.empty())
+        ::SetWindowTextA(HWindow, Title.c_str());
+    TWindow::SetupWindow();
 }
 
 bool TDialog::PreProcessMsg(MSG& msg) { return HWindow && IsDialogMessageA(HWindow, &msg); }

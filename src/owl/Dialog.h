@@ -20,6 +20,8 @@ public:
     // window could not be made.
     virtual int Execute();
 
+    // A caption set before the window existed replaces the template's; then the window's set-up.
+    void SetupWindow() override;
     // Keyboard navigation of the dialog's controls.
     bool PreProcessMsg(MSG& msg) override;
     // When CanClose agrees: copies the controls into the transfer buffer, then Destroy(retVal).
@@ -35,7 +37,8 @@ public:
     bool IsModal() const { return modal_; }
     // The result a modal run ended with.
     int GetResult() const { return result_; }
-    // Replaces the template's window style and extended style when the window is made.
+    // Replaces the template's window style and extended style when the window is made (the
+    // template's font bits stay).
     void OverrideTemplateStyle(DWORD style, DWORD exStyle);
 
     DECLARE_RESPONSE_TABLE(TDialog);

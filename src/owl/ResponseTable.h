@@ -26,18 +26,21 @@
 //   first; only when its table has no entry does the parent's table see them.
 // - Command enablers run when the window receives WM_INITMENUPOPUP, once for each item of the menu.
 // - Inside a handler, DefaultProcessing() runs the default handling of the current message.
+// - The application class may have a table too (DEFINE_RESPONSE_TABLE1(MyApp, OWL::TApplication)):
+//   messages of the main window that the window's tables did not take are looked up there
+//   (EV_MESSAGE and EV_REGISTERED entries); its handlers call TApplication::DefaultProcessing.
 #pragma once
 #include <windows.h>
 
 namespace OWL {
 
-class TWindow;
+class TEventHandler;
 class TCommandEnabler;
 
-using TMessageHandler = LRESULT (TWindow::*)(WPARAM, LPARAM);
-using TCommandHandler = void (TWindow::*)();
-using TEnablerHandler = void (TWindow::*)(TCommandEnabler&);
-using TNotifyHandler = LRESULT (TWindow::*)(NMHDR&);
+using TMessageHandler = LRESULT (TEventHandler::*)(WPARAM, LPARAM);
+using TCommandHandler = void (TEventHandler::*)();
+using TEnablerHandler = void (TEventHandler::*)(TCommandEnabler&);
+using TNotifyHandler = LRESULT (TEventHandler::*)(NMHDR&);
 
 // The handler of an entry; the entry's kind says which member is set.
 union THandler {
@@ -126,6 +129,17 @@ private:
 struct TResponseTable {
     const TResponseEntry* Entries;
     const TResponseTable& (*Base)();
+};
+
+// What has a response table: every window, and the application (which is offered the main
+// window's messages that the window's own tables did not take).
+class TEventHandler {
+public:
+    virtual ~TEventHandler() = default;
+    static const TResponseTable& ResponseTable();
+    virtual const TResponseTable& GetResponseTable() const { return TEventHandler::ResponseTable(); }
+    // The first entry of that kind that matches, looking at the own class first, then the bases.
+    const TResponseEntry* Find(TEntryKind kind, UINT msg, UINT id, UINT code) const;
 };
 
 }  // namespace OWL

@@ -297,7 +297,13 @@ LRESULT TWindow::DefaultProcessing() {
     return current_->DefaultResult;
 }
 
-const TResponseEntry* TWindow::Find(TEntryKind kind, UINT msg, UINT id, UINT code) const {
+const TResponseTable& TEventHandler::ResponseTable() {
+    static const TResponseEntry entries[] = {TResponseEntry{}};
+    static const TResponseTable table{entries, nullptr};
+    return table;
+}
+
+const TResponseEntry* TEventHandler::Find(TEntryKind kind, UINT msg, UINT id, UINT code) const {
     for (const TResponseTable* table = &GetResponseTable(); table; table = table->Base ? &table->Base() : nullptr) {
         for (const TResponseEntry* e = table->Entries; e->Kind != TEntryKind::End; ++e) {
             if (e->Kind != kind)
@@ -427,6 +433,19 @@ bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     return false;
 }
 
+bool TWindow::OfferToApplication(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    TApplication* app = TApplication::Current();
+    if (!app)
+        return false;
+    const TResponseEntry* e = app->Find(TEntryKind::Message, msg, 0, 0);
+    if (!e && msg >= 0xC000 && msg <= 0xFFFF)
+        e = app->Find(TEntryKind::Registered, msg, 0, 0);
+    if (!e)
+        return false;
+    result = (app->*e->Handler.Message)(wp, lp);
+    return true;
+}
+
 void TWindow::ForwardToChildren(UINT msg, WPARAM wp, LPARAM lp) {
     if (!HWindow)
         return;
@@ -443,6 +462,8 @@ LRESULT TWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, TProcKind kind, b
     current_ = &cm;
     LRESULT result = 0;
     handled = Dispatch(msg, wp, lp, result);
+    if (!handled && IsFlagSet(wfMainWindow))
+        handled = OfferToApplication(msg, wp, lp, result);
     if (!handled && kind == TProcKind::OwnClass) {
         if (msg == WM_PAINT) {
             PAINTSTRUCT ps;

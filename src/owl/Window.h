@@ -8,8 +8,11 @@
 //   order and transfers the transfer buffer into them.
 // - The handle is cleared at WM_NCDESTROY. Destroy and CloseWindow may be called any number of times.
 // - Child objects register with their parent on construction; the parent deletes the children still
-//   registered when it is deleted. An object is never deleted inside its own destroy messages: a
-//   window with wfDeleteOnClose that ends while running modeless is deleted by the message loop.
+//   registered when it is deleted (an object that the parent must not delete leaves first with
+//   SetParent(nullptr)). An object is never deleted inside its own destroy messages: a window with
+//   wfDeleteOnClose that ends while running modeless is deleted by the message loop.
+// - Deleting an object destroys its window; a class whose handlers must see that destruction calls
+//   Destroy in its own destructor (the base destructors see only the base tables).
 // - Transfer: a window's transfer buffer is walked control by control in creation order; each
 //   control that takes part consumes its own transfer size at its natural C++ alignment, so a plain
 //   struct whose fields follow the controls' order matches (TransferLayout shows the offsets).
@@ -71,7 +74,7 @@ private:
     UINT id_;
 };
 
-class TWindow {
+class TWindow : public TEventHandler {
 public:
     // A window of our class; with a parent it is a visible child, without one an overlapped window.
     explicit TWindow(TWindow* parent, const char* title = nullptr, HINSTANCE module = nullptr);
@@ -80,7 +83,7 @@ public:
     TWindow& operator=(const TWindow&) = delete;
 
     static const TResponseTable& ResponseTable();
-    virtual const TResponseTable& GetResponseTable() const { return TWindow::ResponseTable(); }
+    const TResponseTable& GetResponseTable() const override { return TWindow::ResponseTable(); }
 
     // The object of a window, or null when the window is not the toolkit's.
     static TWindow* FromHandle(HWND hwnd);
@@ -188,16 +191,13 @@ protected:
 private:
     friend LRESULT CALLBACK ToolkitWindowProc(HWND, UINT, WPARAM, LPARAM);
     friend INT_PTR CALLBACK ToolkitDialogProc(HWND, UINT, WPARAM, LPARAM);
-    friend class TDialog;
-    friend class TPropertySheet;
-    friend class TPropertyPage;
 
     void Attach(HWND hwnd);
     void Detach();
     // Dispatch through the tables; false when no entry took the message.
     bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    const TResponseEntry* Find(TEntryKind kind, UINT msg, UINT id, UINT code) const;
     bool OfferToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    bool OfferToApplication(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void RunEnablers(HMENU menu);
     enum class TProcKind { OwnClass, Subclassed, Dialog };
     // Built-in steps around the table dispatch; handled is false when the default handling is due.

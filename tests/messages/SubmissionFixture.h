@@ -12,7 +12,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 #include "support/TestEnv.h"
 
 class SubmissionFixture : public ::testing::Test {
@@ -30,12 +30,12 @@ protected:
         Put("Personal", "RealName", "Taro Yamada");
         Put("Personal", "Email", "taro@example.com");
         store_ = std::make_unique<SettingsStore>(ini_.c_str());
-        SetSubmissionSettings(store_.get());
+        SettingsStore::SetInstance(store_.get());
         MessageIdCounter = 0;
         AutoExtractMode = false;
     }
     void TearDown() override {
-        SetSubmissionSettings(nullptr);
+        SettingsStore::SetInstance(nullptr);
         store_.reset();
         SetClientDirectories("", "");
         AutoExtractMode = false;

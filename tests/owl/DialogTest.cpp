@@ -157,6 +157,25 @@ TEST(Dialog, DeleteOnCloseAppliesOnlyToModelessRuns) {
     EXPECT_EQ(deleted, 1);
 }
 
+TEST(Dialog, CaptionSetBeforeTheWindowReplacesTheTemplates) {
+    OWL::TDialog plain(nullptr, IDD_TEST_HIDDEN);
+    ASSERT_TRUE(plain.Create());
+    EXPECT_EQ(plain.GetWindowText(), "Hidden");
+    OWL::TDialog captioned(nullptr, IDD_TEST_HIDDEN);
+    captioned.SetCaption("Pellinor SMTP Client");
+    ASSERT_TRUE(captioned.Create());
+    EXPECT_EQ(captioned.GetWindowText(), "Pellinor SMTP Client");
+}
+
+TEST(Dialog, TemplateStyleCanBeReplaced) {
+    OWL::TDialog dlg(nullptr, IDD_TEST_HIDDEN);
+    dlg.OverrideTemplateStyle(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_APPWINDOW | WS_EX_ACCEPTFILES);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_TRUE(dlg.GetStyle() & WS_CLIPCHILDREN);
+    EXPECT_TRUE(dlg.GetStyle() & WS_SYSMENU);
+    EXPECT_TRUE(dlg.GetExStyle() & WS_EX_ACCEPTFILES);
+}
+
 TEST(Dialog, ModelessDialogWithBoundControls) {
     OWL::TApplication app;
     OWL::TDialog dlg(nullptr, IDD_TEST_HIDDEN);

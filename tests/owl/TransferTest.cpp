@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "owl/Controls.h"
 #include "owl/Dialog.h"
@@ -152,6 +153,21 @@ TEST(Transfer, EveryControlKindRoundTrips) {
     EXPECT_EQ(dlg.edit.GetText(), "a longer text t");
     EXPECT_EQ(dlg.combo.GetText(), "00");
     EXPECT_EQ(dlg.list.GetCount(), 4);
+}
+
+TEST(Transfer, EditTextCutAtTheLimitKeepsWholeCharacters) {
+    ASSERT_EQ(GetACP(), 932u);
+    TransferRecord record{};
+    TransferDialog dlg(&record);
+    ASSERT_TRUE(dlg.Create());
+    // Eight double-byte characters (16 bytes) in an edit whose record holds 15 bytes and the NUL.
+    const char* wide = "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x82\xab\x82\xad";
+    dlg.edit.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide));
+    dlg.TransferData(OWL::TTransferDirection::GetData);
+    const std::string got = record.Text;
+    EXPECT_EQ(got.size() % 2, 0u) << "no half character at the end";
+    EXPECT_EQ(got, std::string(wide, got.size()));
+    EXPECT_GE(got.size(), 14u);
 }
 
 TEST(Transfer, OkCopiesTheControlsOutCancelDoesNot) {

@@ -255,6 +255,80 @@ TEST_F(WindowTest, RunEndsWhenTheMainWindowEnds) {
     EXPECT_EQ(app.GetMainWindow()->GetHandle(), nullptr);
 }
 
+// An application whose table takes the main window's system commands.
+class SysCommandApp : public OWL::TApplication {
+public:
+    LRESULT EvSysCommand(WPARAM wp, LPARAM) {
+        calls.push_back("app syscommand");
+        if ((wp & 0xFFF0) == SC_CLOSE && !allowClose)
+            return 0;
+        return DefaultProcessing();
+    }
+    bool allowClose = false;
+    DECLARE_RESPONSE_TABLE(SysCommandApp);
+};
+DEFINE_RESPONSE_TABLE1(SysCommandApp, OWL::TApplication)
+    EV_MESSAGE(WM_SYSCOMMAND, EvSysCommand),
+END_RESPONSE_TABLE;
+
+TEST_F(WindowTest, TheApplicationTableSeesTheMainWindowsRemainingMessages) {
+    SysCommandApp app;
+    auto* main = new DerivedWindow;
+    app.SetMainWindow(main);
+    ASSERT_TRUE(main->Create());
+    DerivedWindow other;
+    ASSERT_TRUE(other.Create());
+    other.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_TRUE(calls.empty()) << "only the main window's messages";
+    main->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_TRUE(main->IsWindow()) << "the application kept it open";
+    EXPECT_EQ(main->SendMessage(UM_BOTH), 2) << "the window's own table comes first";
+    app.allowClose = true;
+    main->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_FALSE(main->IsWindow()) << "the default handling closed it";
+    EXPECT_EQ(calls, (std::vector<std::string>{"app syscommand", "derived both", "app syscommand"}));
+}
+
+// A window that takes the steps meant for any window below it.
+class FilteringWindow : public OWL::TWindow {
+public:
+    FilteringWindow(OWL::TWindow* parent, const char* name) : TWindow(parent, name), name_(name) {}
+    bool PreProcessMsg(MSG& msg) override {
+        if (msg.message != UM_BASE_ONLY)
+            return false;
+        calls.push_back(name_ + " preprocess");
+        return take;
+    }
+    bool take = false;
+
+private:
+    std::string name_;
+};
+
+TEST_F(WindowTest, PreProcessMsgIsOfferedUpTheParentChain) {
+    OWL::TApplication app;
+    FilteringWindow top(nullptr, "top");
+    FilteringWindow middle(&top, "middle");
+    DerivedWindow leaf;
+    leaf.SetParent(&middle);
+    leaf.Attr.Style = WS_CHILD | WS_VISIBLE;
+    leaf.EnableAutoCreate();
+    FilteringWindow owned(nullptr, "owned");  // a separate top-level window: not part of the chain
+    ASSERT_TRUE(top.Create());
+    ASSERT_TRUE(owned.Create());
+    ASSERT_NE(leaf.GetHandle(), nullptr);
+
+    leaf.PostMessage(UM_BASE_ONLY);
+    app.PumpWaitingMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle preprocess", "top preprocess", "base only"}));
+
+    calls.clear();
+    middle.take = true;
+    leaf.PostMessage(UM_BASE_ONLY);
+    app.PumpWaitingMessages();
+    EXPECT_EQ(calls, (std::vector<std::string>{"middle preprocess"})) << "taken: never dispatched";
+}
+
 TEST_F(WindowTest, PumpWaitingMessagesRepostsQuit) {
     OWL::TApplication app;
     DerivedWindow w;

@@ -19,6 +19,12 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // The client's one store: registered by the start-up right after building it and cleared
+    // before destroying it. Instance() may be called only while one is registered.
+    static void SetInstance(SettingsStore* store);
+    static SettingsStore* InstanceOrNull();
+    static SettingsStore& Instance() { return *InstanceOrNull(); }
+
     const char* IniPath() const { return iniPath_.c_str(); }
 
     // True when the value (default used when the key is missing) begins with 'Y' or 'y'.

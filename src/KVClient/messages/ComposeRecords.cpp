@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
 
 namespace {
@@ -17,14 +17,14 @@ void CopyText(char (&field)[N], const char* text) {
 }
 
 uint16_t Flag(const char* key, const char* defaultText) {
-    return SubmissionSettings().GetBool("FaxParms", key, defaultText) ? 1 : 0;
+    return SettingsStore::Instance().GetBool("FaxParms", key, defaultText) ? 1 : 0;
 }
 
 }  // namespace
 
 FaxParametersData::FaxParametersData() {
     Recipients.Clear();
-    SettingsStore& store = SubmissionSettings();
+    SettingsStore& store = SettingsStore::Instance();
     CopyText(FaxNumber, store.GetLastFaxNumber());
     CopyText(RecipientName, store.GetLastRecipientName());
     CopyText(RecipientCompany, store.GetLastRecipientCompany());
@@ -38,7 +38,7 @@ FaxParametersData::FaxParametersData() {
 }
 
 FaxOptionsData::FaxOptionsData() {
-    CopyText(Priority, SubmissionSettings().GetLastPriority());
+    CopyText(Priority, SettingsStore::Instance().GetLastPriority());
     ConfirmSend = Flag("ConfirmSend", "No");
     AttachFax = Flag("AttachFax", "No");
 }

@@ -5,7 +5,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/messages/SubmissionCommon.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct RequestSettings {
 };
 
 RequestSettings ReadSettings() {
-    SettingsStore& store = SubmissionSettings();
+    SettingsStore& store = SettingsStore::Instance();
     RequestSettings s;
     s.queueDir = store.GetQueueDirectory();
     s.serverAddress = store.GetServerAddress();

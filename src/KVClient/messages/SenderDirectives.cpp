@@ -4,7 +4,7 @@
 
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionCommon.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionText.h"
 
 void SenderDirectivesText(const PersonalInfo& info, const char* faxPassword, std::string& out) {
@@ -31,7 +31,7 @@ void WriteSenderDirectives(const PersonalInfo& info, SettingsStore& store, std::
 }
 
 SenderSnapshot LoadSender() {
-    SettingsStore& store = SubmissionSettings();
+    SettingsStore& store = SettingsStore::Instance();
     PersonalInfo info{};
     info.Load(store);
     SenderSnapshot sender{info.RealName, info.Email, {}};

@@ -7,7 +7,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/messages/SubmissionCommon.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string ListFileValue(const char* listFile, const char* key) {
 }  // namespace
 
 bool BuildBroadcastRequest(const char* listFilePath) {
-    SettingsStore& store = SubmissionSettings();
+    SettingsStore& store = SettingsStore::Instance();
     const std::string queueDir = store.GetQueueDirectory();
     const std::string serverAddress = store.GetServerAddress();
     const std::string domain = store.GetHeloDomainName();
@@ -54,7 +54,7 @@ bool BuildBroadcastRequest(const char* listFilePath) {
 }
 
 bool BuildUpdateRequest() {
-    SettingsStore& store = SubmissionSettings();
+    SettingsStore& store = SettingsStore::Instance();
     const std::string queueDir = store.GetQueueDirectory();
     const std::string serverAddress = store.GetServerAddress();
     const std::string domain = store.GetHeloDomainName();

@@ -4,7 +4,7 @@
 
 #include "KVClient/foundation/DateText.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/messages/SubmissionSettings.h"
+#include "KVClient/foundation/SettingsStore.h"
 
 int MessageIdCounter = 0;
 bool AutoExtractMode = false;

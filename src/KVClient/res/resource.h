@@ -5,6 +5,7 @@
 #include "ids_settings.h"
 #include "ids_messages.h"
 #include "ids_transport.h"
+#include "ids_smtp.h"
 #include "ids_ras.h"
 #include "ids_dialogs.h"
 #include "ids_app.h"

@@ -1,0 +1,72 @@
+#include "KVClient/transport/QueuedMessageHeader.h"
+
+#include <fstream>
+#include <vector>
+
+#include "KVClient/foundation/HeaderField.h"
+#include "KVClient/foundation/StringEdit.h"
+
+namespace {
+
+// A text field is read with room for one character more than it keeps, so that the cut of Parse
+// can tell a value of exactly kMaxText characters from a longer one.
+std::string ReadTextField(std::istream& in, const char* name) {
+    char value[QueuedMessageHeader::kMaxText + 2];
+    if (!ReadHeaderField(in, name, value, false, sizeof value, true, false))
+        return {};
+    return value;
+}
+
+void CutLonger(std::string& text, size_t maxLength) {
+    if (text.size() > maxLength)
+        text.resize(maxLength - 1);
+}
+
+}  // namespace
+
+QueuedMessageHeader::QueuedMessageHeader(const char* path) : path_(path ? path : "") {
+    if (path_.size() > kMaxPath)
+        path_.resize(kMaxPath);
+}
+
+bool QueuedMessageHeader::Parse(size_t maxLength) {
+    std::ifstream in(path_);  // text mode: CR LF arrives as LF
+    if (!in)
+        return true;
+    std::vector<char> buffer(kMaxSender + 1);
+
+    // The first address of the From: field.
+    if (ReadHeaderField(in, "From:", buffer.data(), true, kMaxSender, true, false)) {
+        char* text = buffer.data();
+        while (RemoveBracketed(text, '(', ')')) {
+        }
+        while (CountChar(text, '"') >= 2 && RemoveBracketed(text, '"', '"')) {
+        }
+        ReplaceChar(text, ';', ',');
+        CutAtChar(text, ',');
+        TrimWhitespace(text);
+        from_ = text;
+    }
+
+    in.clear();
+    in.seekg(0);
+    recipients_.clear();
+    while (ReadHeaderField(in, "X-Pellinor-Deliver-To:", buffer.data(), true, kMaxSender, false, false))
+        recipients_.push_back(buffer.data());
+
+    subject_ = ReadTextField(in, "Subject:");
+    std::string subj = ReadTextField(in, "Subj:");
+    if (!subj.empty())
+        subject_ = subj;
+    messageId_ = ReadTextField(in, "Message-Id:");
+
+    if (maxLength != 0) {
+        CutLonger(from_, maxLength);
+        CutLonger(subject_, maxLength);
+        CutLonger(messageId_, maxLength);
+    }
+    for (std::string* text : {&subject_, &messageId_})
+        if (text->size() > kMaxText)
+            text->resize(kMaxText);
+    return true;
+}

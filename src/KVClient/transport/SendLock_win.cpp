@@ -1,0 +1,34 @@
+#include "KVClient/transport/SendLock_win.h"
+
+#include "KVClient/foundation/NumberedFile.h"
+
+bool SendLock::Claim(const char* messagePath) {
+    Release();
+    path_ = LockFileName(messagePath);
+    handle_ = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
+        path_.clear();
+        return false;
+    }
+    static const char kText[] = "Lockcount=1\r\n";
+    DWORD written = 0;
+    WriteFile(handle_, kText, sizeof kText - 1, &written, nullptr);
+    FlushFileBuffers(handle_);
+    return true;
+}
+
+void SendLock::Release() {
+    if (handle_ == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    DeleteFileA(path_.c_str());
+    path_.clear();
+}
+
+void SendLock::Keep() {
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    path_.clear();
+}

@@ -1,0 +1,80 @@
+// The SMTP dialogue of one message as plain logic: each reply line goes in, the actions the
+// session must take come out (commands to send, TLS to start, the upload, the end). The session
+// (SmtpWnd) does the sending, logging and file work.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+struct SmtpSettings {
+    std::string heloDomain;   // [Domain] HeloDomainName
+    std::string sender;       // the sender record's e-mail address, for MAIL
+    std::string logon;        // AUTH user and password, plain
+    std::string password;
+    bool requireAuth = false;     // [FaxParms] RequireAUTH
+    bool useStartTls = true;      // [MailServer] SSLSendWithSTARTTLS
+};
+
+struct SmtpAction {
+    enum Kind {
+        Send,          // text: a command line with its CR LF, logged
+        SendSecret,    // text: sent, never logged (the LOGIN password)
+        ShowRecipient, // text: the recipient whose RCPT goes now (as the message names it)
+        StartTls,      // ends the processing: the handshake runs on the next socket events
+        StartUpload,   // ends the processing: the message file goes as the data
+        Delivered,     // the server took the message: it leaves the queue (before the QUIT)
+        End,           // ends the processing: the session is over (IsDelivered tells how)
+        Log,           // text: a transcript line of the dialogue itself
+    };
+    Kind kind;
+    std::string text;
+    bool operator==(const SmtpAction&) const = default;
+};
+
+class SmtpDialogue {
+public:
+    static constexpr size_t kCommandSize = 512;   // a command line with its CR LF and NUL
+    static constexpr size_t kLineCopySize = 509;  // characters of a reply line kept
+
+    // A fresh connection for a message with these delivery addresses; every offer the previous
+    // connection's server made is forgotten.
+    void Start(const SmtpSettings& settings, std::vector<std::string> recipients, bool canStartTls);
+
+    // One reply line (without its line end). Continuation lines only collect the EHLO offers.
+    std::vector<SmtpAction> OnReplyLine(const std::string& line);
+
+    // The TLS handshake finished. After STARTTLS the server's offers are forgotten and EHLO is
+    // sent again; on a connection that began with TLS the greeting follows.
+    std::vector<SmtpAction> OnTlsEstablished();
+
+    int State() const { return state_; }
+    bool IsDelivered() const { return delivered_; }
+    bool EhloMode() const { return ehloMode_; }
+    bool CramOffered() const { return cram_; }
+    bool LoginOffered() const { return login_; }
+    bool StartTlsOffered() const { return startTls_; }
+    bool TlsOn() const { return tlsOn_; }
+
+    // The command of a string-table format with one argument (or none), CR LF appended; a code
+    // other than 0 goes in front as digits. Empty when the result would not fit kCommandSize.
+    static std::string FormatCommand(unsigned id, int code = 0, const char* argument = nullptr);
+    // An EHLO answer line: the AUTH mechanisms and STARTTLS it offers.
+    void ParseEhloLine(const std::string& line);
+
+private:
+    void Choose(std::vector<SmtpAction>& actions);  // AUTH or MAIL
+    void Quit(std::vector<SmtpAction>& actions);    // QUIT and the end
+    void SendCommand(std::vector<SmtpAction>& actions, unsigned id, const char* argument = nullptr);
+    void NextRecipient(std::vector<SmtpAction>& actions);
+
+    SmtpSettings settings_;
+    std::deque<std::string> recipients_;
+    bool canStartTls_ = false;
+    int state_ = 0;
+    bool ehloMode_ = false;
+    bool cram_ = false;
+    bool login_ = false;
+    bool startTls_ = false;
+    bool tlsOn_ = false;
+    bool delivered_ = false;
+};

@@ -1,0 +1,308 @@
+#include "KVClient/transport/SmtpProtocol.h"
+
+#include <cstdio>
+
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/PersonalInfo.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/messages/SubmissionMessage.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/QueuedMessageHeader.h"
+#include "KVClient/transport/SchannelChannel_win.h"
+#include "KVClient/transport/SmtpLink.h"
+#include "KVClient/transport/TcpSession.h"
+
+namespace {
+
+constexpr size_t kNoticeLines = 5;
+constexpr size_t kNoticeLineLength = 128;
+constexpr size_t kNoticeSize = 5000;
+constexpr int kDeleteAttempts = 20;
+
+template <typename... Args>
+std::string Format(UINT id, Args... args) {
+    char text[1024];
+    FormatResString(text, sizeof text, id, args...);
+    return text;
+}
+
+SmtpSettings ReadSmtpSettings(SettingsStore& store) {
+    SmtpSettings s;
+    s.heloDomain = store.GetHeloDomainName();
+    PersonalInfo sender{};
+    sender.Load(store);
+    s.sender = sender.Email;
+    s.logon = store.GetAuthLogon();
+    s.password = store.GetAuthPassword();
+    s.requireAuth = store.GetBool("FaxParms", "RequireAUTH", "No");
+    s.useStartTls = store.GetBool("MailServer", "SSLSendWithSTARTTLS", "Yes");
+    return s;
+}
+
+}  // namespace
+
+SmtpProtocol::SmtpProtocol(TcpSession& session, SmtpWindow& window) : session_(session), window_(window) {}
+
+SmtpProtocol::~SmtpProtocol() { lock_.Release(); }
+
+void SmtpProtocol::Log(const std::string& text) { session_.LogLine(text.c_str()); }
+
+bool SmtpProtocol::TakeNextQueuedFile() {
+    SmtpLink* link = GetSmtpLink();
+    if (!link)
+        return false;
+    std::deque<std::string>& queue = link->QueuedFiles();
+    while (!queue.empty()) {
+        const std::string path = queue.front();
+        if (path.empty() || !FileExists(path.c_str()))
+            return false;
+        queue.pop_front();
+        // A file another client process is sending (its lock exists) is left to that process.
+        if (lock_.Claim(path.c_str())) {
+            path_ = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SmtpProtocol::StartNextMessage() {
+    lock_.Release();
+    if (!TakeNextQueuedFile())
+        return false;
+    ++message_;
+    running_ = true;
+    session_.OnReset(0);
+    session_.ClearTranscript();
+    window_.ClearRecipientList();
+    session_.CloseSocket();
+    session_.TlsOff();
+    if (SettingsStore* store = SettingsStore::InstanceOrNull())
+        session_.SetSettings(ReadSessionSettings(*store));
+    session_.ResetBudgets();
+    session_.StopTicks();
+    session_.SetOver(false);
+    session_.ReplyBuffer().clear();
+    PrepareMessage();
+    return true;
+}
+
+void SmtpProtocol::PrepareMessage() {
+    Log("Parsing message <" + path_ + ">");
+    QueuedMessageHeader header(path_.c_str());
+    header.Parse(255);
+    Log(header.GetFrom().empty() ? std::string("From: (sender not specified)") : "From: " + header.GetFrom());
+    for (const std::string& to : header.GetRecipients())
+        Log("To: " + to);
+    Log("Subject: " + header.GetSubject());
+    Log("Message-Id: " + header.GetMessageId());
+    session_.SetRole(kSessionRoleClient);
+    session_.SetUploadState(TcpSession::NothingToUpload);
+    session_.ShowControlText(IDC_TCP_SENDER, header.GetFrom());
+    for (const std::string& to : header.GetRecipients()) {
+        window_.AddRecipientToList(to);
+        session_.ShowControlText(IDC_TCP_RECIPIENT, to);
+    }
+    SmtpSettings settings;
+    if (SettingsStore* store = SettingsStore::InstanceOrNull())
+        settings = ReadSmtpSettings(*store);
+    dialogue_.Start(settings, header.GetRecipients(), CanStartTls());
+    session_.OnConnectRequest();
+}
+
+void SmtpProtocol::Send(const std::string& command, bool logged) {
+    session_.SendLine(command.c_str());
+    if (logged)
+        Log(command);
+}
+
+void SmtpProtocol::ProcessReply() {
+    std::string& buffer = session_.ReplyBuffer();
+    const unsigned message = message_;
+    while (session_.GetUploadState() != TcpSession::Uploading && message == message_ && !session_.IsOver()) {
+        const size_t lf = buffer.find('\n');
+        if (lf == std::string::npos)
+            return;
+        std::string line = buffer.substr(0, std::min(lf, SmtpDialogue::kLineCopySize));
+        buffer.erase(0, lf + 1);
+        const size_t cut = line.find_first_of("\r\n");
+        if (cut != std::string::npos)
+            line.resize(cut);
+        Log(line + "\r\n");
+        if (Perform(dialogue_.OnReplyLine(line)))
+            return;
+    }
+}
+
+bool SmtpProtocol::Perform(const std::vector<SmtpAction>& actions) {
+    const unsigned message = message_;
+    for (const SmtpAction& action : actions) {
+        switch (action.kind) {
+        case SmtpAction::Send:
+            Send(action.text, true);
+            break;
+        case SmtpAction::SendSecret:
+            Send(action.text, false);
+            break;
+        case SmtpAction::ShowRecipient:
+            window_.RemoveFirstRecipientFromList();
+            session_.ShowControlText(IDC_TCP_RECIPIENT, action.text);
+            break;
+        case SmtpAction::Log:
+            Log(action.text);
+            break;
+        case SmtpAction::Delivered:
+            RemoveDeliveredFile();
+            break;
+        case SmtpAction::StartTls:
+            // Whatever came in plain text after the server's "220" is not the server's word
+            // through TLS: it is dropped with the buffer.
+            session_.ReplyBuffer().clear();
+            if (!session_.ResetTls() || !session_.TlsHandshakeStep())
+                End();
+            return true;
+        case SmtpAction::StartUpload: {
+            const std::string peer = AddressToText(session_.PeerAddress().GetAddress());
+            Log(Format(IDS_SMTP_SENDING, path_.c_str(), peer.c_str()));
+            if (!session_.BeginUpload(path_.c_str())) {
+                Send(SmtpDialogue::FormatCommand(IDS_SMTP_QUIT), true);
+                End();
+            }
+            return true;
+        }
+        case SmtpAction::End:
+            End();
+            return true;
+        }
+        // A send that failed has ended this message (and may have started the next).
+        if (message != message_ || session_.IsOver())
+            return true;
+    }
+    return false;
+}
+
+void SmtpProtocol::RemoveDeliveredFile() {
+    for (int attempt = 0; attempt < kDeleteAttempts && FileExists(path_.c_str()); ++attempt) {
+        if (DeleteFileA(path_.c_str()))
+            break;
+        Sleep(50);
+    }
+    if (!FileExists(path_.c_str())) {
+        lock_.Release();
+        return;
+    }
+    // The server has the message: it must not leave the queue a second time.
+    const std::string aside = path_ + ".sent";
+    if (MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Log("Delivered message could not be deleted; renamed to <" + aside + ">");
+        lock_.Release();
+    } else {
+        Log("Delivered message could not be deleted; its lock file <" + lock_.Path() + "> stays");
+        lock_.Keep();
+    }
+}
+
+void SmtpProtocol::End() {
+    session_.SetOver(true);
+    EndSession();
+}
+
+std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines) {
+    std::string text = Format(IDS_SMTP_NOTICE_HEAD, server.c_str());
+    for (std::string line : lastLines) {
+        if (line.size() > kNoticeLineLength)
+            line.resize(kNoticeLineLength);
+        for (int i = 0; i < 2; ++i) {  // the time stamp, then the socket and session numbers
+            const size_t close = line.find(']');
+            if (close != std::string::npos)
+                line.erase(0, close + 1);
+        }
+        text += "  ..." + line + "\r\n";
+    }
+    text += LoadResString(IDS_SMTP_NOTICE_TAIL);
+    if (text.size() > kNoticeSize)
+        text.resize(kNoticeSize);
+    return text;
+}
+
+void SmtpProtocol::EndSession() {
+    if (!running_)
+        return;
+    session_.CloseUploadFile();
+    session_.SetOver(true);
+    const std::string server = session_.Settings().server;
+    lastSucceeded_ = dialogue_.IsDelivered();
+    if (lastSucceeded_) {
+        Log(Format(IDS_SMTP_SUCCESS, session_.ByteCounter()));
+    } else {
+        Log(Format(IDS_SMTP_FAILURE, session_.ByteCounter()));
+        lock_.Release();
+        const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines));
+        const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
+        if (SmtpLink* link = GetSmtpLink())
+            link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
+    }
+    if (StartNextMessage())
+        return;
+    running_ = false;
+    session_.OnReset(0);
+    session_.StopTicks();
+    window_.CloseRun();
+    SmtpLink* link = GetSmtpLink();
+    if (!link)
+        return;
+    bool verify = true;
+    if (SettingsStore* store = SettingsStore::InstanceOrNull())
+        verify = store->GetBool("FaxParms", "VerifyTransfer", "Yes");
+    if (link->FaxJustComposed() && !AutoExtractMode && verify && lastSucceeded_)
+        ShowMessageBox(nullptr, LoadResString(IDS_SMTP_TRANSFERRED), "Pellinor SMTP Client", MB_OK | MB_ICONINFORMATION);
+    link->ClearFaxJustComposed();
+}
+
+void SmtpProtocol::CancelSession() {
+    if (!session_.IsOver()) {
+        const std::string question = LoadResString(IDS_SMTP_DISCONNECT_ASK);
+        const std::string caption = LoadResString(IDS_PROGRAM_QUESTION);
+        if (ShowMessageBox(nullptr, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    running_ = false;
+    session_.SetOver(true);
+    session_.CloseUploadFile();
+    session_.StopTicks();
+    session_.OnReset(0);
+    window_.CloseRun();
+}
+
+void SmtpProtocol::ReportSocketError(int error, const char* context, bool end) {
+    std::string text = session_.SocketErrorText(error);
+    if (text.size() > 128)
+        text.resize(128);
+    Log(text + "\r\n");
+    if (context && *context)
+        Log(context);
+    if (!dialogue_.IsDelivered())
+        lock_.Release();
+    if (end)
+        End();
+}
+
+void SmtpProtocol::OnTimeout() {
+    Log(LoadResString(IDS_SMTP_TIMED_OUT));
+    End();
+}
+
+bool SmtpProtocol::OnTlsEstablished() {
+    const unsigned message = message_;
+    Perform(dialogue_.OnTlsEstablished());
+    return message == message_ && !session_.IsOver();
+}
+
+bool SmtpProtocol::CanStartTls() const { return IsTlsAvailable(); }
+
+std::unique_ptr<TlsChannel> SmtpProtocol::CreateTlsChannel() {
+    if (!IsTlsAvailable())
+        return nullptr;
+    return std::make_unique<SchannelChannel>(session_.Settings().server, [this](const std::string& line) { Log(line); });
+}

@@ -1,0 +1,81 @@
+// The SMTP session's protocol over a TCP session: it takes the queued messages one after another,
+// one connection each, runs the dialogue (SmtpDialogue) on the session's reply lines, sends the
+// message file, and at each end logs the outcome, removes a delivered file from the queue or shows
+// the delivery-failure notice, and starts the next message or closes the run.
+//
+// The session class (SmtpWnd) forwards its protocol operations here: EndSession, CancelSession,
+// ProcessReply, ReportSocketError, OnTimeout, OnTlsEstablished, CanStartTls, CreateTlsChannel,
+// and UM_NEXT_MESSAGE to StartNextMessage. What only a window can do comes through SmtpWindow.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KVClient/transport/SendLock_win.h"
+#include "KVClient/transport/SmtpDialogue.h"
+#include "KVClient/transport/TlsChannel.h"
+
+class TcpSession;
+
+constexpr UINT UM_NEXT_MESSAGE = 920;  // posted by the session window's set-up
+
+class SmtpWindow {
+public:
+    virtual ~SmtpWindow() = default;
+    // Combo box 1108, the recipients still to send.
+    virtual void ClearRecipientList() = 0;
+    virtual void AddRecipientToList(const std::string& address) = 0;
+    virtual void RemoveFirstRecipientFromList() = 0;
+    // The last lines of transcript list 1100, oldest first, as the list shows them.
+    virtual std::vector<std::string> LastTranscriptLines(size_t count) = 0;
+    // Ends the modal run (the dialog closes).
+    virtual void CloseRun() = 0;
+};
+
+class SmtpProtocol {
+public:
+    SmtpProtocol(TcpSession& session, SmtpWindow& window);
+    ~SmtpProtocol();
+    SmtpProtocol(const SmtpProtocol&) = delete;
+    SmtpProtocol& operator=(const SmtpProtocol&) = delete;
+
+    // The next queued file, claimed, prepared and connecting; false when none is left.
+    bool StartNextMessage();
+
+    void EndSession();
+    void CancelSession();
+    void ProcessReply();
+    void ReportSocketError(int error, const char* context, bool end);
+    void OnTimeout();
+    bool OnTlsEstablished();
+    bool CanStartTls() const;
+    std::unique_ptr<TlsChannel> CreateTlsChannel();
+
+    const std::string& MessagePath() const { return path_; }
+    bool LastSucceeded() const { return lastSucceeded_; }
+    const SmtpDialogue& Dialogue() const { return dialogue_; }
+
+    // The delivery-failure notice's text from transcript lines as the list shows them.
+    static std::string NoticeText(const std::string& server, const std::vector<std::string>& lastLines);
+
+private:
+    bool TakeNextQueuedFile();
+    void PrepareMessage();
+    // Carries out the dialogue's actions; true when the processing of replies must stop.
+    bool Perform(const std::vector<SmtpAction>& actions);
+    void Send(const std::string& command, bool logged);
+    void RemoveDeliveredFile();
+    void End();
+    void Log(const std::string& text);
+
+    TcpSession& session_;
+    SmtpWindow& window_;
+    SmtpDialogue dialogue_;
+    SendLock lock_;
+    std::string path_;
+    unsigned message_ = 0;  // counts messages started: actions of an ended one stop
+    bool lastSucceeded_ = false;
+    bool running_ = false;
+};

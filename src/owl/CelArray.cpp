@@ -1,0 +1,38 @@
+#include "owl/CelArray.h"
+
+namespace OWL {
+
+TCelArray::TCelArray(HBITMAP strip, int numCels) : strip_(strip), numCels_(numCels > 0 ? numCels : 1) {
+    BITMAP bm{};
+    if (strip_ && GetObjectA(strip_, sizeof(bm), &bm))
+        celSize_ = SIZE{bm.bmWidth / numCels_, bm.bmHeight};
+}
+
+TCelArray::~TCelArray() {
+    if (strip_)
+        DeleteObject(strip_);
+}
+
+RECT TCelArray::CelRect(int cel) const {
+    return RECT{cel * celSize_.cx, 0, (cel + 1) * celSize_.cx, celSize_.cy};
+}
+
+bool TCelArray::BitBlt(int cel, HDC dc, int x, int y, int w, int h, DWORD rop) const {
+    if (!strip_ || cel < 0 || cel >= numCels_)
+        return false;
+    HDC mem = CreateCompatibleDC(dc);
+    if (!mem)
+        return false;
+    HGDIOBJ old = SelectObject(mem, strip_);
+    const RECT r = CelRect(cel);
+    BOOL ok;
+    if (w == celSize_.cx && h == celSize_.cy)
+        ok = ::BitBlt(dc, x, y, w, h, mem, r.left, r.top, rop);
+    else
+        ok = StretchBlt(dc, x, y, w, h, mem, r.left, r.top, celSize_.cx, celSize_.cy, rop);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return ok != FALSE;
+}
+
+}  // namespace OWL

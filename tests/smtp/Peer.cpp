@@ -1,0 +1,137 @@
+#include "Peer.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/TestEnv.h"
+
+namespace peer {
+namespace {
+
+std::vector<std::string> Words(const std::string& file) {
+    std::ifstream in(Dir() + "\\" + file);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+int MainPort(size_t index) {
+    const std::vector<std::string> ports = Words("main.ports");
+    return index < ports.size() ? std::stoi(ports[index]) : 0;
+}
+
+std::vector<std::string> Files(const std::string& folder) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(folder + "\\" + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
+}  // namespace
+
+std::string Dir() { return testenv::BinaryDir() + "\\tests\\smtp\\peer"; }
+int PlainPort() { return MainPort(0); }
+int UntrustedPort() { return MainPort(1); }
+int WrongNamePort() { return MainPort(2); }
+
+int ScriptedPort(const std::string& scenario) {
+    const std::vector<std::string> words = Words("scripted.ports");
+    for (size_t i = 0; i + 1 < words.size(); i += 2)
+        if (words[i] == scenario)
+            return std::stoi(words[i + 1]);
+    return 0;
+}
+
+bool TrustTestCa() {
+    static bool trusted = false;
+    if (trusted)
+        return true;
+    const std::string der = testenv::ReadFileBytes(Dir() + "\\ca.der");
+    if (der.empty())
+        return false;
+    HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "ROOT");
+    if (!root)
+        return false;
+    trusted = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                               static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr);
+    CertCloseStore(root, 0);
+    return trusted;
+}
+
+std::string Header(const std::string& file, const std::string& name) {
+    const std::string text = testenv::ReadFileBytes(file);
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = ("\r\n" + text).find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size() - 2;
+    return text.substr(start, text.find("\r\n", start) - start);
+}
+
+std::vector<std::string> Delivered(const std::string& address, size_t expected) {
+    std::vector<std::string> matches;
+    for (int round = 0; round < 200; ++round) {
+        matches.clear();
+        for (const std::string& file : Files(Dir() + "\\maildir\\new")) {
+            const std::string rcpt = Header(file, "X-Peer-Rcpt");
+            if ((", " + rcpt + ",").find(" " + address + ",") != std::string::npos)
+                matches.push_back(file);
+        }
+        if (matches.size() >= expected)
+            break;
+        Sleep(50);
+    }
+    return matches;
+}
+
+SOCKET Connect(int port) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<u_short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
+
+void SendAll(SOCKET s, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const int n = send(s, bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string ReadReply(SOCKET s) {
+    std::string text;
+    char c;
+    while (recv(s, &c, 1, 0) == 1) {
+        text += c;
+        if (c != '\n')
+            continue;
+        const size_t start = text.rfind('\n', text.size() - 2);
+        const size_t line = start == std::string::npos ? 0 : start + 1;
+        if (text.size() - line > 4 && text[line + 3] == ' ')
+            break;
+    }
+    return text;
+}
+
+}  // namespace peer

@@ -1,0 +1,38 @@
+// The servers of the SMTP tests (started by the smtp_peer fixture): where they listen, the test
+// CA that the client must trust, and the messages exim delivered into its maildir.
+#pragma once
+#include <winsock2.h>
+
+#include <string>
+#include <vector>
+
+namespace peer {
+
+constexpr char kUser[] = "faxuser";
+constexpr char kPassword[] = "fax-secret";
+
+std::string Dir();  // the peer folder (Windows path)
+
+// exim: STARTTLS with the good certificate, with an untrusted one, with one for another name.
+int PlainPort();
+int UntrustedPort();
+int WrongNamePort();
+// A scripted server ("ehlo500", "data250", ...; see peer/scripted_smtp.py).
+int ScriptedPort(const std::string& scenario);
+
+// Adds the test CA to the current user's trusted roots (once per process).
+bool TrustTestCa();
+
+// The maildir files whose X-Peer-Rcpt header names the address, waiting up to a limit for the
+// expected count to arrive (exim delivers just after it accepted).
+std::vector<std::string> Delivered(const std::string& address, size_t expected = 1);
+// One header of a delivered file ("" when missing).
+std::string Header(const std::string& file, const std::string& name);
+
+// A blocking connection to 127.0.0.1:port for the channel tests.
+SOCKET Connect(int port);
+void SendAll(SOCKET s, const std::string& bytes);
+// Reads plain text until a final reply line ("ddd ...\r\n") has arrived.
+std::string ReadReply(SOCKET s);
+
+}  // namespace peer

@@ -1,0 +1,312 @@
+// Whole SMTP runs over queued messages built by the message builders: against exim (plain,
+// STARTTLS, TLS on connect, CRAM-MD5 and LOGIN, refusals) and the scripted servers (replies exim
+// never gives).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KVClient/foundation/Base64.h"
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/transport/SecurityProvider_win.h"
+#include "Peer.h"
+#include "SmtpDouble.h"
+#include "messages/SubmissionFixture.h"
+
+namespace {
+
+class SmtpDelivery : public SubmissionFixture {
+protected:
+    void SetUp() override {
+        SubmissionFixture::SetUp();
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        ASSERT_TRUE(InitSecurityProvider());
+        ASSERT_TRUE(peer::TrustTestCa());
+        Put("MailServer", "Server", "localhost");
+        Put("Domain", "HeloDomainName", "client.test");
+        Put("FaxParms", "RequireAUTH", "Yes");
+        Put("FaxParms", "VerifyTransfer", "No");
+        Put("Timeouts", "Connect", "10");
+        Put("Timeouts", "Protocol", "10");
+        store_->SetAuthLogon(peer::kUser);
+        store_->SetAuthPassword(peer::kPassword);
+        UsePort(peer::PlainPort());
+    }
+    void TearDown() override {
+        WSACleanup();
+        SubmissionFixture::TearDown();
+    }
+
+    void UsePort(int port) { Put("Ports", "SmtpOut", std::to_string(port).c_str()); }
+
+    // A fax request for the fax server at address (its one delivery address); returns its path.
+    std::string QueueFax(const std::string& address, const char* subject = "Figures") {
+        Put("Domain", "PellinorAddress", address.c_str());
+        const std::vector<std::string> before = QueuedMessages();
+        ComposeRecords r;
+        r.parameters.Recipients.AddString("0312345678, \"Ann\", \"A Co\"");
+        strcpy(r.parameters.Subject, subject);
+        EXPECT_TRUE(r.Build());
+        return NewMessage(before);
+    }
+    // A scan sent by e-mail to each address: one delivery address each.
+    std::string QueueEmail(const std::vector<std::string>& addresses) {
+        const std::vector<std::string> before = QueuedMessages();
+        ComposeRecords r;
+        for (const std::string& a : addresses)
+            r.parameters.Recipients.AddString(("Email: " + a).c_str());
+        const std::string scan = MakeFile(dir_.File("KVXscan.tif"), 3000);
+        EXPECT_TRUE(r.Build(addresses.front().c_str(), scan.c_str()));
+        return NewMessage(before);
+    }
+    std::string NewMessage(const std::vector<std::string>& before) {
+        for (const std::string& name : QueuedMessages())
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                return queue_ + name;
+        ADD_FAILURE() << "no message was queued";
+        return {};
+    }
+
+    // Runs the session over the queued paths.
+    void Deliver(std::vector<std::string> paths) {
+        for (const std::string& p : paths)
+            link_.queue.push_back(p);
+        session_ = std::make_unique<SmtpDouble>(ReadSessionSettings(*store_));
+        ASSERT_TRUE(session_->Run()) << Transcript();
+    }
+
+    std::string Transcript() const {
+        std::string all;
+        if (session_)
+            for (const std::string& t : session_->texts)
+                all += t + "\n";
+        return all;
+    }
+
+    // The message arrived whole: exim's own header lines, then the file as it was queued (the
+    // transfer's terminator adds the empty last line).
+    void ExpectArrived(const std::string& file, const std::string& address, const char* auth, bool tls) {
+        const std::vector<std::string> delivered = peer::Delivered(address);
+        ASSERT_EQ(delivered.size(), 1u) << address << "\n" << Transcript();
+        const std::string got = testenv::ReadFileBytes(delivered[0]);
+        ASSERT_GE(got.size(), file.size() + 2);
+        const std::string tail = got.substr(got.size() - file.size() - 2);
+        const std::string expected = file + "\r\n";
+        size_t differ = 0;
+        while (differ < tail.size() && tail[differ] == expected[differ])
+            ++differ;
+        EXPECT_EQ(differ, tail.size()) << "the delivered message differs from the queued file here:\n"
+                                       << expected.substr(differ > 200 ? differ - 200 : 0, 400) << "\n---- got:\n"
+                                       << got.substr(got.size() - tail.size() + (differ > 200 ? differ - 200 : 0), 400);
+        EXPECT_EQ(peer::Header(delivered[0], "X-Peer-Auth"), auth);
+        EXPECT_EQ(peer::Header(delivered[0], "X-Peer-Tls") != "none", tls) << peer::Header(delivered[0], "X-Peer-Tls");
+    }
+
+    void ExpectRemoved(const std::string& path) {
+        EXPECT_FALSE(FileExists(path.c_str())) << path;
+        EXPECT_FALSE(FileExists(LockFileName(path.c_str()).c_str()));
+    }
+    // Still queued for the next try, its lock removed, and the notice shown for it.
+    void ExpectKeptWithNotice(const std::string& path) {
+        EXPECT_TRUE(FileExists(path.c_str()));
+        EXPECT_FALSE(FileExists(LockFileName(path.c_str()).c_str()));
+        ASSERT_EQ(link_.notices.size(), 1u) << Transcript();
+        EXPECT_EQ(link_.notices[0].file, path);
+        EXPECT_TRUE(session_->LoggedStart("SMTP session abnormally terminated")) << Transcript();
+    }
+
+    LinkDouble link_;
+    std::unique_ptr<SmtpDouble> session_;
+};
+
+TEST_F(SmtpDelivery, EveryWayInWithEitherMechanism) {
+    struct Case {
+        const char* name;
+        int port;
+        bool login;
+        const char* auth;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"plain, CRAM-MD5", peer::PlainPort(), false, "cram faxuser", true},
+        {"plain, LOGIN", peer::PlainPort(), true, "login faxuser", true},
+        {"implicit TLS, CRAM-MD5", 465, false, "cram faxuser", true},
+        {"implicit TLS, LOGIN", 465, true, "login faxuser", true},
+    };
+    // STARTTLS first, then the same server without it.
+    for (const bool startTls : {true, false}) {
+        Put("MailServer", "SSLSendWithSTARTTLS", startTls ? "Yes" : "No");
+        for (const Case& c : cases) {
+            const bool tls = c.port == 465 || startTls;
+            if (c.port == 465 && !startTls)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (startTls ? ", STARTTLS allowed" : ", STARTTLS not used"));
+            UsePort(c.port);
+            Put("Domain", "HeloDomainName", c.login ? "login-only.client.test" : "client.test");
+            const std::string address =
+                std::string(c.login ? "login" : "cram") + (c.port == 465 ? "-465" : tls ? "-starttls" : "-plain") + "@peer.test";
+            const std::string path = QueueFax(address);
+            const std::string file = testenv::ReadFileBytes(path);
+            Deliver({path});
+            ExpectArrived(file, address, c.auth, tls);
+            ExpectRemoved(path);
+            EXPECT_TRUE(link_.notices.empty());
+            EXPECT_EQ(session_->LoggedStart("SSL negotiation successful"), tls) << Transcript();
+            EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
+            EXPECT_TRUE(session_->Logged(c.login ? "AUTH LOGIN" : "AUTH CRAM-MD5")) << Transcript();
+        }
+    }
+}
+
+TEST_F(SmtpDelivery, OneRcptPerDeliveryAddressInFileOrder) {
+    const std::vector<std::string> addresses = {"first@peer.test", "second@peer.test", "third@peer.test"};
+    const std::string path = QueueEmail(addresses);
+    const std::string file = testenv::ReadFileBytes(path);
+    Deliver({path});
+    ExpectArrived(file, "first@peer.test", "cram faxuser", true);
+    // The RCPT commands follow the delivery lines of the file.
+    std::vector<std::string> expected;
+    for (size_t at = 0; (at = file.find("X-Pellinor-Deliver-To: ", at)) != std::string::npos;) {
+        at += std::strlen("X-Pellinor-Deliver-To: ");
+        expected.push_back("RCPT To:<" + file.substr(at, file.find("\r\n", at) - at) + ">");
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    std::vector<std::string> rcpts;
+    for (const std::string& t : session_->texts)
+        if (t.rfind("RCPT To:", 0) == 0)
+            rcpts.push_back(t);
+    EXPECT_EQ(rcpts, expected);
+    ExpectRemoved(path);
+}
+
+TEST_F(SmtpDelivery, RequireAuthNoSendsNoAuth) {
+    Put("FaxParms", "RequireAUTH", "No");
+    const std::string path = QueueFax("noauth@peer.test");
+    const std::string file = testenv::ReadFileBytes(path);
+    Deliver({path});
+    ExpectArrived(file, "noauth@peer.test", "none", true);
+    for (const std::string& t : session_->texts)
+        EXPECT_NE(t.rfind("AUTH", 0), 0u) << t;
+}
+
+TEST_F(SmtpDelivery, WrongPasswordKeepsTheFileAndNeverShowsThePassword) {
+    Put("Domain", "HeloDomainName", "login-only.client.test");
+    store_->SetAuthPassword("not-the-password");
+    const std::string path = QueueFax("wrongpass@peer.test");
+    Deliver({path});
+    ExpectKeptWithNotice(path);
+    EXPECT_TRUE(session_->LoggedStart("535 ")) << Transcript();
+    char secret[64] = "not-the-password";
+    Base64EncodeInPlace(secret, std::strlen(secret));
+    EXPECT_EQ(Transcript().find(secret), std::string::npos) << Transcript();
+    EXPECT_EQ(link_.notices[0].text.find(secret), std::string::npos);
+    EXPECT_NE(link_.notices[0].text.find("  ... 535 "), std::string::npos) << link_.notices[0].text;
+    EXPECT_TRUE(peer::Delivered("wrongpass@peer.test", 0).empty());
+}
+
+TEST_F(SmtpDelivery, CertificatesThatDoNotProveTheServerEndTheSession) {
+    struct Case {
+        const char* name;
+        int port;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"untrusted", peer::UntrustedPort(), "SSL negotation failed, error code 0x800b0109"},
+        {"another name", peer::WrongNamePort(), "SSL negotation failed, error code 0x800b010f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link_.notices.clear();
+        UsePort(c.port);
+        const std::string address = std::string("cert-") + (c.port == peer::UntrustedPort() ? "untrusted" : "name") + "@peer.test";
+        const std::string path = QueueFax(address);
+        Deliver({path});
+        ExpectKeptWithNotice(path);
+        EXPECT_TRUE(session_->Logged(c.line)) << Transcript();
+        EXPECT_FALSE(session_->LoggedStart("MAIL From")) << Transcript();
+        DeleteFileA(path.c_str());
+    }
+}
+
+TEST_F(SmtpDelivery, ScriptedReplies) {
+    struct Case {
+        const char* scenario;
+        bool delivered;
+        std::vector<std::string> lines;  // transcript lines that must appear
+    };
+    const Case cases[] = {
+        {"ehlo500", true, {"500 EHLO not understood", "HELO client.test"}},
+        {"ehlo500helo500", false, {"HELO client.test", "500 HELO not understood either", "QUIT"}},
+        {"data250", false, {"DATA", "250 ok", "503 Unexpected command or sequence of commands."}},
+        {"dropdata", false, {"354 go on"}},
+        {"quitclose", true, {"250 accepted", "QUIT"}},
+        {"silent", false, {"3 second wait for protocol timeout exceeded."}},
+    };
+    Put("Timeouts", "Protocol", "3");
+    Put("FaxParms", "RequireAUTH", "No");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        link_.notices.clear();
+        UsePort(peer::ScriptedPort(c.scenario));
+        const std::string path = QueueFax(std::string(c.scenario) + "@scripted.test");
+        Deliver({path});
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(session_->Logged(line)) << line << "\n" << Transcript();
+        if (c.delivered) {
+            ExpectRemoved(path);
+            EXPECT_TRUE(link_.notices.empty());
+        } else {
+            ExpectKeptWithNotice(path);
+            DeleteFileA(path.c_str());
+        }
+    }
+}
+
+TEST_F(SmtpDelivery, PlainTextAfterStartTlsIsNotTakenAsTheServersReply) {
+    Put("FaxParms", "RequireAUTH", "No");
+    UsePort(peer::ScriptedPort("injection"));
+    const std::string path = QueueFax("injection@scripted.test");
+    Deliver({path});
+    EXPECT_TRUE(session_->LoggedStart("SSL negotiation successful")) << Transcript();
+    EXPECT_FALSE(session_->Logged("250 injected before TLS")) << Transcript();
+    ExpectRemoved(path);
+    EXPECT_TRUE(link_.notices.empty()) << Transcript();
+}
+
+TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
+    // The first message names no delivery address.
+    const std::string first = QueueFax("unused@peer.test");
+    std::string text = testenv::ReadFileBytes(first);
+    const size_t line = text.find("X-Pellinor-Deliver-To:");
+    ASSERT_NE(line, std::string::npos);
+    text.erase(line, text.find("\r\n", line) + 2 - line);
+    ASSERT_TRUE(testenv::WriteFileBytes(first, text));
+    const std::string second = QueueFax("second-of-two@peer.test");
+    const std::string secondText = testenv::ReadFileBytes(second);
+    Deliver({first, second});
+    ASSERT_EQ(link_.notices.size(), 1u) << Transcript();
+    EXPECT_EQ(link_.notices[0].file, first);
+    EXPECT_NE(link_.notices[0].text.find("No delivery address"), std::string::npos) << link_.notices[0].text;
+    EXPECT_TRUE(FileExists(first.c_str()));
+    ExpectArrived(secondText, "second-of-two@peer.test", "cram faxuser", true);
+    ExpectRemoved(second);
+    EXPECT_TRUE(link_.queue.empty());
+}
+
+TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
+    const std::string held = QueueFax("held@peer.test");
+    ASSERT_TRUE(CreateLockFile(held.c_str()));
+    const std::string free = QueueFax("free@peer.test");
+    const std::string freeText = testenv::ReadFileBytes(free);
+    Deliver({held, free});
+    ExpectArrived(freeText, "free@peer.test", "cram faxuser", true);
+    EXPECT_TRUE(FileExists(held.c_str()));
+    EXPECT_TRUE(FileExists(LockFileName(held.c_str()).c_str())) << "another process's lock stays";
+    EXPECT_TRUE(link_.notices.empty());
+    EXPECT_TRUE(peer::Delivered("held@peer.test", 0).empty());
+}
+
+}  // namespace

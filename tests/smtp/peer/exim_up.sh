@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts a private exim on 127.0.0.1 for the tests and writes DIR/NAME.ports ("plain bad wrong"
+# or "465"). NAME "main" listens on three free ports of 42200-42299 (STARTTLS with the good,
+# the untrusted and the wrongly named certificate); NAME "implicit" listens on port 465 with TLS
+# on connect, waiting while another run holds that port.
+set -euo pipefail
+dir="${1:?folder}"; name="${2:?main or implicit}"
+here="$(cd "$(dirname "$0")" && pwd)"
+mkdir -p "$dir/log" "$dir/maildir" "$dir/spool-$name"
+chmod 755 "$dir" "$dir/maildir"
+bash "$here/certs.sh" "$dir"
+chown -R Debian-exim:Debian-exim "$dir/spool-$name" "$dir/log" "$dir/maildir"
+pidfile="$dir/$name.pid"
+port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+start() {  # ports bad wrong
+  local conf="$dir/$name.conf"
+  sed -e "s|@DIR@|$dir|g" -e "s|@NAME@|$name|g" -e "s|@BAD@|$2|g" -e "s|@WRONG@|$3|g" "$here/exim.conf.in" > "$conf"
+  chgrp Debian-exim "$conf"; chmod 640 "$conf"
+  rm -f "$pidfile"
+  setsid exim4 -C "$conf" -bdf -oX "$1" -oP "$pidfile" >"$dir/log/$name-daemon.out" 2>&1 </dev/null &
+  local pid=$!
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null || [ -n "$(ps -o stat= -p "$pid" | grep Z)" ]; then wait "$pid" 2>/dev/null; return 1; fi
+    if ! port_free "${1%%:*}"; then echo "$pid" > "$pidfile"; return 0; fi
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 1
+}
+
+if [ "$name" = implicit ]; then
+  for _ in $(seq 1 600); do
+    if port_free 465 && start 465 0 0; then echo 465 > "$dir/$name.ports"; exit 0; fi
+    sleep 0.5
+  done
+  echo "port 465 stayed busy" >&2; exit 1
+fi
+for base in $(seq 42200 3 42296); do
+  p1=$base; p2=$((base + 1)); p3=$((base + 2))
+  port_free $p1 && port_free $p2 && port_free $p3 || continue
+  if start "$p1:$p2:$p3" "$p2" "$p3"; then echo "$p1 $p2 $p3" > "$dir/$name.ports"; exit 0; fi
+done
+echo "no free ports for exim" >&2; cat "$dir/log/$name-daemon.out" >&2 || true; exit 1

@@ -1,0 +1,123 @@
+"""SMTP servers with replies a real mail server does not give, one listener per scenario on a
+port of 127.0.0.1 that the system picks. Writes "scenario port" lines to DIR/scripted.ports once
+every listener is up; runs until it is killed.
+
+  ehlo500         500 to EHLO, then a normal dialogue after HELO
+  ehlo500helo500  500 to EHLO and to HELO
+  data250         250 where 354 is due after DATA
+  dropdata        354, then the connection drops after the first bytes of the message
+  silent          accepts and never says a word
+  quitclose       accepts the message, then closes without answering QUIT
+  injection       answers STARTTLS with "220" and a "250" in the same plain-text packet, then TLS
+"""
+import socket
+import socketserver
+import ssl
+import sys
+import threading
+
+DIR = sys.argv[1]
+
+
+class Dialogue(socketserver.StreamRequestHandler):
+    scenario = ""
+
+    def send(self, text):
+        self.wfile.write(text.encode("ascii"))
+        self.wfile.flush()
+
+    def line(self):
+        got = self.rfile.readline()
+        if not got:
+            raise ConnectionError("closed")
+        return got.decode("latin-1").rstrip("\r\n")
+
+    def data(self, drop=False):
+        while True:
+            got = self.rfile.readline()
+            if not got:
+                raise ConnectionError("closed")
+            if drop:
+                self.request.shutdown(socket.SHUT_RDWR)
+                raise ConnectionError("dropped")
+            if got == b".\r\n":
+                return
+
+    def handle(self):
+        try:
+            self.run()
+        except (ConnectionError, OSError, ssl.SSLError):
+            pass
+
+    def run(self):
+        s = self.scenario
+        if s == "silent":
+            while self.rfile.read(1):
+                pass
+            return
+        self.send("220 scripted ESMTP\r\n")
+        tls = False
+        helo_refused = False
+        while True:
+            command = self.line()
+            verb = command[:4].upper()
+            if verb == "EHLO":
+                if s.startswith("ehlo500"):
+                    self.send("500 EHLO not understood\r\n")
+                elif s == "injection" and not tls:
+                    self.send("250-scripted\r\n250 STARTTLS\r\n")
+                else:
+                    self.send("250 scripted\r\n")
+            elif verb == "HELO":
+                if s == "ehlo500helo500" and not helo_refused:
+                    helo_refused = True
+                    self.send("500 HELO not understood either\r\n")
+                else:
+                    self.send("250 scripted\r\n")
+            elif verb == "STAR" and s == "injection":
+                self.send("220 go ahead\r\n250 injected before TLS\r\n")
+                context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+                context.load_cert_chain(DIR + "/server.crt", DIR + "/server.key")
+                self.request = context.wrap_socket(self.request, server_side=True)
+                self.rfile = self.request.makefile("rb")
+                self.wfile = self.request.makefile("wb")
+                tls = True
+            elif verb in ("MAIL", "RCPT"):
+                self.send("250 ok\r\n")
+            elif verb == "DATA":
+                if s == "data250":
+                    self.send("250 ok\r\n")
+                    continue
+                self.send("354 go on\r\n")
+                self.data(drop=(s == "dropdata"))
+                self.send("250 accepted\r\n")
+            elif verb == "QUIT":
+                if s == "quitclose":
+                    return
+                self.send("221 bye\r\n")
+                return
+            else:
+                self.send("500 what\r\n")
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection"]
+    lines = []
+    for name in names:
+        handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
+        server = Server(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        lines.append("%s %d\n" % (name, server.server_address[1]))
+    with open(DIR + "/scripted.ports.tmp", "w") as f:
+        f.writelines(lines)
+    import os
+    os.replace(DIR + "/scripted.ports.tmp", DIR + "/scripted.ports")
+    threading.Event().wait()
+
+
+main()

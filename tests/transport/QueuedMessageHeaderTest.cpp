@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+#include "KVClient/transport/QueuedMessageHeader.h"
+#include "messages/SubmissionFixture.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class QueuedHeader : public ::testing::Test {
+protected:
+    // Writes a message file (header, then a body that must never be read) and parses it.
+    QueuedMessageHeader Parse(const std::string& header, size_t maxLength = 255) {
+        const std::string path = dir.File("FXG000000001.MSG");
+        const std::string body = "\r\nFAXNUMBER: 123\r\nFrom: body@example.com\r\nX-Pellinor-Deliver-To: body@example.com\r\n";
+        EXPECT_TRUE(testenv::WriteFileBytes(path, header + body));
+        QueuedMessageHeader h(path.c_str());
+        EXPECT_TRUE(h.Parse(maxLength));
+        return h;
+    }
+    testenv::TempDir dir;
+};
+
+// Messages written by the submission builders into a fresh queue.
+using BuiltMessage = SubmissionFixture;
+
+TEST_F(BuiltMessage, HeaderOfAServerPass) {
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("111, \"Ann\", \"A Co\"");
+    strcpy(r.parameters.Subject, "Quarterly figures");
+    ASSERT_TRUE(r.Build());
+    ASSERT_EQ(QueuedMessages(), std::vector<std::string>{"FXG000000001.MSG"});
+    QueuedMessageHeader h((queue_ + "FXG000000001.MSG").c_str());
+    EXPECT_TRUE(h.Parse(255));
+    EXPECT_EQ(h.GetFrom(), "taro@example.com");
+    EXPECT_EQ(h.GetSubject(), "Quarterly figures");
+    EXPECT_EQ(h.GetMessageId().rfind("<PELLINOR0001", 0), 0u) << h.GetMessageId();
+    EXPECT_EQ(h.GetRecipients(), std::vector<std::string>{"Pellinor"});
+}
+
+TEST_F(BuiltMessage, SeveralDeliveryAddressesInFileOrderAndNoSenderName) {
+    Put("Personal", "RealName", "");
+    store_ = std::make_unique<SettingsStore>(ini_.c_str());
+    SettingsStore::SetInstance(store_.get());
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("Email: a@example.com");
+    r.parameters.Recipients.AddString("Email: b@example.com");
+    r.parameters.Recipients.AddString("Email: c@example.com");
+    ASSERT_TRUE(r.Build("a@example.com"));
+    ASSERT_EQ(QueuedMessages(), std::vector<std::string>{"FXG000000001.MSG"});
+    const std::string path = queue_ + "FXG000000001.MSG";
+    QueuedMessageHeader h(path.c_str());
+    EXPECT_TRUE(h.Parse(255));
+    EXPECT_EQ(h.GetFrom(), "taro@example.com");
+    // The order the file holds them in, whatever it is.
+    std::vector<std::string> inFile;
+    const std::string text = testenv::ReadFileBytes(path);
+    for (size_t at = 0; (at = text.find("X-Pellinor-Deliver-To: ", at)) != std::string::npos;) {
+        at += strlen("X-Pellinor-Deliver-To: ");
+        inFile.push_back(text.substr(at, text.find("\r\n", at) - at));
+    }
+    EXPECT_EQ(inFile.size(), 3u);
+    EXPECT_EQ(h.GetRecipients(), inFile);
+}
+
+TEST_F(QueuedHeader, HandMadeEdgeCases) {
+    static const struct {
+        const char* name;
+        const char* header;
+        const char* from;
+        const char* subject;
+        std::vector<std::string> recipients;
+    } cases[] = {
+        {"first of several senders",
+         "From: \"Doe (Sales)\" (office) <john@example.com>; other@example.com\r\nSubject: s\r\n",
+         "john@example.com", "s", {}},
+        {"missing sender", "To: x@example.com\r\nSubject: no sender\r\nX-Pellinor-Deliver-To: a@example.com\r\n",
+         "", "no sender", {"a@example.com"}},
+        {"folded fields",
+         "From:\r\n  <folded@example.com>\r\nSubject: one\r\n\ttwo\r\n   three\r\n"
+         "X-Pellinor-Deliver-To:\r\n b@example.com\r\n",
+         "folded@example.com", "one two three", {"b@example.com"}},
+        {"names ignore case, Subj wins",
+         "fROM: a@example.com\r\nSubj: short form\r\nSUBJECT: long form\r\nx-pellinor-deliver-to: c@example.com\r\n"
+         "X-Pellinor-Deliver-To: d@example.com\r\n",
+         "a@example.com", "short form", {"c@example.com", "d@example.com"}},
+        {"bare LF line ends", "From: lf@example.com\nSubject: lf\nX-Pellinor-Deliver-To: e@example.com\n",
+         "lf@example.com", "lf", {"e@example.com"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QueuedMessageHeader h = Parse(c.header);
+        EXPECT_EQ(h.GetFrom(), c.from);
+        EXPECT_EQ(h.GetSubject(), c.subject);
+        EXPECT_EQ(h.GetRecipients(), c.recipients);
+    }
+}
+
+TEST_F(QueuedHeader, LongValuesAreCut) {
+    const std::string s255(255, 's');
+    const std::string s256(256, 't');
+    EXPECT_EQ(Parse("Subject: " + s255 + "\r\n").GetSubject(), s255);
+    EXPECT_EQ(Parse("Subject: " + s256 + "\r\n").GetSubject(), std::string(254, 't'));
+    EXPECT_EQ(Parse("Subject: " + s256 + "\r\n", 0).GetSubject().size(), 255u);
+    const std::string longSender(600, 'x');
+    EXPECT_EQ(Parse("From: " + longSender + "@example.com\r\n").GetFrom(), std::string(254, 'x'));
+    EXPECT_EQ(Parse("From: " + longSender + "@example.com\r\n", 0).GetFrom(), longSender + "@example.com");
+}
+
+TEST_F(QueuedHeader, MissingFileGivesEmptyValues) {
+    QueuedMessageHeader h(dir.File("FXG000000404.MSG").c_str());
+    EXPECT_TRUE(h.Parse(255));
+    EXPECT_EQ(h.GetPath(), dir.File("FXG000000404.MSG"));
+    EXPECT_EQ(h.GetFrom(), "");
+    EXPECT_EQ(h.GetSubject(), "");
+    EXPECT_TRUE(h.GetRecipients().empty());
+}
+
+}  // namespace
