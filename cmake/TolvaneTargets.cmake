@@ -21,16 +21,46 @@ set(TOLVANE_RC ${PROJECT_SOURCE_DIR}/src/KVClient/res/Tolvane.rc)
 
 # A GoogleTest program of the given sources; each test case is one ctest test, listed at ctest time
 # through Wine (so a plain build needs no Wine). FIXTURE names a ctest fixture every case needs
-# (a server the area's tests talk to).
+# (a server the area's tests talk to). ENVIRONMENT adds NAME=VALUE settings to the
+# program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
+#   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;rasapi32=n"
+# They are applied by a file that ctest includes after the listing, because the listing's own
+# PROPERTIES argument loses escaped semicolons on its way through. RESOURCE_LOCK names a resource
+# whose tests never run at the same time (programs that share named events or window titles);
+# RUN_SERIAL runs each of the program's tests alone.
 function(tolvane_test name)
-  cmake_parse_arguments(T "" "FIXTURE" "SOURCES;LIBS" ${ARGN})
-  set(fixture_property)
+  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "RESOURCE_LOCK;FIXTURE" "SOURCES;LIBS;ENVIRONMENT")
+  set(extra_properties)
+  if(T_RESOURCE_LOCK)
+    list(APPEND extra_properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  if(T_RUN_SERIAL)
+    list(APPEND extra_properties RUN_SERIAL TRUE)
+  endif()
   if(T_FIXTURE)
-    set(fixture_property FIXTURES_REQUIRED ${T_FIXTURE})
+    list(APPEND extra_properties FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 ${fixture_property})
+    PROPERTIES ${extra_properties} TIMEOUT 300)
+  if(T_ENVIRONMENT)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    set(changes "")
+    foreach(setting IN LISTS T_ENVIRONMENT)
+      string(FIND "${setting}" "=" eq)
+      string(SUBSTRING "${setting}" 0 ${eq} variable)
+      math(EXPR eq "${eq} + 1")
+      string(SUBSTRING "${setting}" ${eq} -1 value)
+      if(changes)
+        string(APPEND changes ";")
+      endif()
+      string(APPEND changes "${variable}=set:${value}")
+    endforeach()
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${changes}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
 endfunction()

@@ -44,6 +44,8 @@ wine_env_up() {
     wine_cmd wineboot -i >/dev/null 2>&1 </dev/null || true
     wine_cmd wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    # No window manager runs: unmanaged windows spare each destroyed window a 2 s wait for one.
+    wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # A first boot leaves the service database locked for a while: start afresh, as on any later
     # run, so the tests meet a settled prefix.
     HOME="$WINE_HOME" timeout 20 wineserver -k >/dev/null 2>&1 || true

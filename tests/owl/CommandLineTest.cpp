@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "owl/OwlMain.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -29,6 +32,31 @@ TEST(CommandLine, SplitsLikeTheRuntime) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(OWL::SplitCommandLine(c.line), c.expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real entry: a program started with a command line gets it split in OwlMain, and OwlMain's
+// result is the process's exit code.
+TEST(ProgramEntry, OwlMainReceivesTheSplitCommandLine) {
+    testenv::TempDir dir;
+    const std::string out = dir.File("args.txt");
+    const std::string probe = testenv::BinaryDir() + "\\tests\\fakes\\owlmain_probe.exe";
+    std::string line = "\"" + probe + "\" \"" + out + "\" \"a b\" c\\\"d \"C:\\dir\\\\\" /m";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(probe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << GetLastError();
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 6u);
+    EXPECT_EQ(testenv::ReadFileBytes(out), probe + "\n" + out + "\na b\nc\"d\nC:\\dir\\\n/m\n");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "owl/HostInfo.h"
 #include "owl/Window.h"
 
@@ -59,9 +62,14 @@ TEST_F(HostLookup, UnresolvableNameReportsAnError) {
     OWL::THostInfoManager manager;
     LookupWindow w(manager);
     ASSERT_TRUE(w.Create());
-    ASSERT_EQ(manager.GetHostInfoAsync(w.GetHandle(), UM_LOOKUP_DONE, "no-such-host.invalid"), 0);
+    // A reserved name whose first label is longer than a name server query can carry: the resolver
+    // fails it on this machine, so no query leaves it.
+    const std::string name = std::string(70, 'x') + ".invalid";
+    ASSERT_EQ(manager.GetHostInfoAsync(w.GetHandle(), UM_LOOKUP_DONE, name.c_str()), 0);
     WaitFor(w);
-    EXPECT_TRUE(w.error == WSAHOST_NOT_FOUND || w.error == WSANO_DATA || w.error == WSATRY_AGAIN) << w.error;
+    EXPECT_TRUE(w.error == WSAHOST_NOT_FOUND || w.error == WSANO_DATA || w.error == WSATRY_AGAIN ||
+                w.error == WSANO_RECOVERY)
+        << w.error;
     EXPECT_EQ(manager.GetHostEntry(), nullptr);
     EXPECT_EQ(manager.GetDottedAddress(), "");
 }

@@ -1,0 +1,109 @@
+#include "KVClient/app/MessageWnd.h"
+
+#include <cstring>
+
+#include "KVClient/app/ModalRun.h"
+#include "KVClient/app/PaneWnd.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/WindowPlacement.h"
+#include "KVClient/res/resource.h"
+
+MessageWnd* CurrentNotice = nullptr;
+unsigned char NoticeShown = 0;
+
+DEFINE_RESPONSE_TABLE1(MessageWnd, OWL::TDialog)
+    EV_COMMAND(IDC_NOTICE_RESEND, CmResend),
+    EV_COMMAND(IDC_NOTICE_CANCEL_FAX, CmCancelFax),
+    EV_COMMAND(IDC_NOTICE_PROPERTIES, CmOpenProperties),
+    EV_COMMAND(IDCANCEL, CmClose),
+END_RESPONSE_TABLE;
+
+MessageWnd::MessageWnd(OWL::TWindow* parent, const char* queuedFile, int resourceId)
+    : OWL::TDialog(parent, resourceId),
+      message_(new OWL::TEdit(this, IDC_NOTICE_TEXT, 5000)),
+      file_(new OWL::TEdit(this, IDC_NOTICE_FILE, 256)) {
+    // A path longer than the buffer is cut; a full path always fits.
+    lstrcpynA(queuedFile_, queuedFile ? queuedFile : "", kQueuedFileSize);
+    message_->DisableTransfer();
+    file_->DisableTransfer();
+    // Ended by its own buttons while the loop runs: the loop deletes it after the message.
+    SetFlag(OWL::wfDeleteOnClose);
+    NoticeShown = 1;
+}
+
+MessageWnd::~MessageWnd() {
+    Destroy(IDCANCEL);
+    Withdraw();
+}
+
+void MessageWnd::Withdraw() {
+    if (CurrentNotice == this)
+        CurrentNotice = nullptr;
+    // Another notice may already stand in this one's place (the opener replaced it).
+    NoticeShown = CurrentNotice ? 1 : 0;
+}
+
+void MessageWnd::SetupWindow() {
+    OWL::TDialog::SetupWindow();
+    CenterOverParent(GetHandle());
+    file_->SetText(queuedFile_);
+    UpdateWindow();
+}
+
+void MessageWnd::SetText(const char* text) {
+    message_->Clear();
+    message_->SetText(text ? text : "");
+    UpdateWindow();
+}
+
+void MessageWnd::CmResend() {
+    Withdraw();
+    Destroy(IDCANCEL);  // the message loop deletes the object
+}
+
+void MessageWnd::CmClose() { CmResend(); }
+
+void MessageWnd::CmCancelFax() {
+    char caption[254] = "";
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_QUESTION), sizeof caption);
+    if (!caption[0])
+        lstrcpynA(caption, "Program Question", sizeof caption);
+    char text[512];
+    lstrcpynA(text, LoadResString(IDS_CONFIRM_CANCEL_FAX), sizeof text);
+    int answer;
+    {
+        ModalRun run;  // an exit that arrives meanwhile waits for the box
+        answer = ShowMessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION);
+    }
+    if (answer != IDYES || !GetHandle())
+        return;
+    DeleteFileA(queuedFile_);  // the message only; a lock beside it is not ours to remove
+    CmResend();
+}
+
+void MessageWnd::CmOpenProperties() {
+    if (MainPane)
+        MainPane->CmProperties();
+}
+
+void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
+    CloseDeliveryNotice();
+    if (!MainPane)
+        return;
+    auto* notice = new MessageWnd(MainPane, queuedFile);
+    CurrentNotice = notice;
+    if (!notice->Create()) {
+        delete notice;  // clears CurrentNotice and NoticeShown
+        return;
+    }
+    notice->SetText(text);
+    notice->SetCaption(caption ? caption : "");
+    notice->Show(SW_SHOWNORMAL);
+}
+
+void CloseDeliveryNotice() {
+    if (MessageWnd* old = CurrentNotice) {
+        CurrentNotice = nullptr;
+        delete old;
+    }
+}

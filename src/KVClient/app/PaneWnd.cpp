@@ -1,0 +1,429 @@
+#include "KVClient/app/PaneWnd.h"
+
+#include <cstring>
+
+#include "KVClient/app/AppMessages.h"
+#include "KVClient/app/AutoFax.h"
+#include "KVClient/app/MessageWnd.h"
+#include "KVClient/app/ModalRun.h"
+#include "KVClient/app/ProcessState.h"
+#include "KVClient/app/QueueFiles.h"
+#include "KVClient/app/Startup.h"
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/foundation/WorkingWindow.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/RasDialog.h"
+#include "KVClient/transport/RasState.h"
+#include "KVClient/transport/SocketManager.h"
+#include "KVClient/transport/TcpSession.h"
+
+PaneWnd* MainPane = nullptr;
+
+namespace {
+constexpr const char* kDefaultTip = "Pellinor SMTP Client v7.2.2";
+constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/";
+}  // namespace
+
+void BringToFront(OWL::TWindow* window) {
+    if (!window || !window->GetHandle())
+        return;
+    HWND top = GetAncestor(window->GetHandle(), GA_ROOT);
+    BringWindowToTop(top);
+    SetForegroundWindow(top);
+    SetFocus(top);
+}
+
+DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
+    EV_COMMAND(CM_ABOUT, CmAbout),
+    EV_COMMAND(CM_VENDOR_WEB_SITE, CmVendorWebSite),
+    EV_COMMAND(CM_REQUEST_UPDATE, CmRequestUpdate),
+    EV_COMMAND(CM_SEND_QUEUED, CmSendQueued),
+    EV_COMMAND(CM_SEND_BROADCAST, CmSendBroadcast),
+    EV_COMMAND(CM_TOGGLE_QUICK_SCAN, CmToggleQuickScan),
+    EV_COMMAND_ENABLE(CM_TOGGLE_QUICK_SCAN, CeQuickScan),
+    EV_COMMAND(CM_TOGGLE_AUTO_EXIT, CmToggleAutoExit),
+    EV_COMMAND_ENABLE(CM_TOGGLE_AUTO_EXIT, CeAutoExit),
+    EV_COMMAND(CM_TOGGLE_SCAN_BUTTON_START, CmToggleScanButtonStart),
+    EV_COMMAND_ENABLE(CM_TOGGLE_SCAN_BUTTON_START, CeScanButtonStart),
+    EV_COMMAND(CM_PROPERTIES, CmProperties),
+    EV_COMMAND_ENABLE(CM_PROPERTIES, CeProperties),
+    EV_COMMAND(CM_NEW_FAX, CmNewFax),
+    EV_COMMAND_ENABLE(CM_NEW_FAX, CeMainCommands),
+    EV_COMMAND(CM_FAX_SCANNED_IMAGE, CmFaxScannedImage),
+    EV_COMMAND(CM_SCAN_AND_FAX, CmScanAndFax),
+    EV_COMMAND_ENABLE(CM_SCAN_AND_FAX, CeMainCommands),
+    EV_COMMAND(CM_SCAN_AND_EMAIL, CmScanAndEmail),
+    EV_COMMAND_ENABLE(CM_SCAN_AND_EMAIL, CeMainCommands),
+    EV_COMMAND(CM_SCAN_TO_FILE, CmScanToFile),
+    EV_COMMAND_ENABLE(CM_SCAN_TO_FILE, CeMainCommands),
+    EV_COMMAND(CM_EXIT_CLIENT, CmExitClient),
+    EV_COMMAND_ENABLE(CM_EXIT_CLIENT, CeExitClient),
+    EV_COMMAND(CM_BROADCAST_WIZARD, CmBroadcastWizard),
+    EV_COMMAND_ENABLE(CM_BROADCAST_WIZARD, CeMainCommands),
+    EV_COMMAND(CM_FILES_RECEIVED, CmFilesReceived),
+    EV_COMMAND(CM_SHOW_ATTACHMENTS, CmShowAttachments),
+    EV_COMMAND(CM_SHOW_SCANNING, CmShowScanning),
+    EV_MESSAGE(UM_SCANNED_IMAGE, EvScannedImage),
+    EV_MESSAGE(UM_STARTUP, EvStartup),
+    EV_MESSAGE(UM_TRAY_NOTIFY, EvTrayNotify),
+    EV_MESSAGE(UM_HOUSEKEEPING_TICK, EvHousekeepingTick),
+    EV_MESSAGE(UM_TRAY_RETRY_TICK, EvTrayRetryTick),
+    EV_MESSAGE(UM_FLUSH_TICK, EvFlushTick),
+    EV_MESSAGE(UM_RAS_MINUTE_TICK, EvRasMinuteTick),
+    EV_MESSAGE(WM_COPYDATA, EvCopyData),
+END_RESPONSE_TABLE;
+
+PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
+    ClearDialUpState();
+    CurrentNotice = nullptr;
+}
+
+PaneWnd::~PaneWnd() {
+    RemoveTick(UM_HOUSEKEEPING_TICK);
+    RemoveTick(UM_FLUSH_TICK);
+    RemoveTick(UM_TRAY_RETRY_TICK);
+    Destroy();
+    DestroyIcon(trayIcon_);
+    trayIcon_ = nullptr;
+    delete socketManager_;
+    socketManager_ = nullptr;
+    delete dialWindow_;
+    dialWindow_ = nullptr;
+    delete timeManager_;
+    timeManager_ = nullptr;
+    CloseDeliveryNotice();
+    QueuedFiles.clear();
+    if (GetMainPaneLink() == &link_)
+        SetMainPaneLink(nullptr);
+    if (MainPane == this) {
+        MainPane = nullptr;
+        SetWorkingWindowHandle(nullptr);
+    }
+}
+
+void PaneWnd::SetupWindow() {
+    OWL::TWindow::SetupWindow();
+    MainPane = this;
+    SetWorkingWindowHandle(GetHandle());
+    SetMainPaneLink(&link_);
+    LoadListener();
+    trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    LoadRasLibrary();
+    timeManager_ = new TimeManager(this, IDD_TIMEMANAGER);
+    if (timeManager_->Create())
+        timeManager_->Start();
+    ArmTick(UM_TRAY_RETRY_TICK, 5);
+    if (SettingsStore* store = SettingsStore::InstanceOrNull(); store && !store->QueueDirectoryExists()) {
+        char text[1024];
+        char caption[256];
+        lstrcpynA(text, LoadResString(IDS_MISSING_SETUP), sizeof text);
+        lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
+        {
+            ModalRun run;
+            ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+        }
+        CmProperties();
+    }
+    UpdateWindow();
+    PostMessage(UM_STARTUP);
+    if (ScanImagePath[0])
+        PostMessage(WM_COMMAND, CM_FAX_SCANNED_IMAGE);
+    else if (!AutoMode && (OpenComposerAtStart || !StartFiles.empty()))
+        PostMessage(WM_COMMAND, CM_NEW_FAX);
+    if (!StartFiles.empty())
+        PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);
+}
+
+void PaneWnd::LoadListener() {
+    // Loaded by full path from the program folder only, never from a search path.
+    std::string path = std::string(ProgramDirectory()) + (IsPlatformNT() ? "SundrelU.dll" : "Sundrel.dll");
+    if (!FileExists(path.c_str()))
+        return;
+    listenerLibrary_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!listenerLibrary_)
+        return;
+    using StartListen = int(WINAPI*)(int, HWND, int, char*);
+    auto start = reinterpret_cast<StartListen>(
+        reinterpret_cast<void*>(GetProcAddress(listenerLibrary_, "SundrelStartListen")));
+    if (start)
+        start(2, GetHandle(), 0, listenerName_);
+}
+
+// ---- ticks ------------------------------------------------------------------------------------
+
+void PaneWnd::ArmTick(UINT message, int seconds) {
+    if (timeManager_ && GetHandle())
+        timeManager_->AddTimer(GetHandle(), message, seconds);
+}
+
+void PaneWnd::RemoveTick(UINT message) {
+    if (timeManager_ && GetHandle())
+        timeManager_->RemoveTimer(GetHandle(), message);
+}
+
+LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
+    NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_, "");
+    if (StartWinSock() && AutoMode &&
+        (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
+        AutoMode = false;
+        AutoFaxSubmit();
+        if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
+            CloseHandle(other);
+            PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
+            return 0;
+        }
+        if (!ActiveEventHandle)
+            ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+    }
+    // Locks left by a client that ended without removing them would hide their faxes for ever.
+    RecoverStaleLocks(QueueDirectory());
+    ArmTick(UM_FLUSH_TICK, 60);
+    ArmTick(UM_HOUSEKEEPING_TICK, 5);
+    return 0;
+}
+
+bool PaneWnd::StartWinSock() {
+    delete socketManager_;
+    socketManager_ = new SocketManager(1, 1, false);
+    if (socketManager_->Startup() == 0)
+        return true;
+    char text[512];
+    char caption[256];
+    lstrcpynA(text, LoadResString(IDS_WINSOCK_FAILED), sizeof text);
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
+    ModalRun run;
+    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+    return false;
+}
+
+LRESULT PaneWnd::EvTrayRetryTick(WPARAM, LPARAM) {
+    if (RecreateTrayIcon())
+        RemoveTick(UM_TRAY_RETRY_TICK);
+    return 0;
+}
+
+LRESULT PaneWnd::EvHousekeepingTick(WPARAM, LPARAM) {
+    if (!DialWindowOpen && RasConnection && !IsDialUpConnected())
+        HangUpDialUp();
+    if (LiveSessionCount <= 0 && DialUpEstablished && MinutesLeft == 0 &&
+        !SettingsStore::Instance().GetBool("RAS", "KeepAlive", "No"))
+        HangUpDialUp();
+    char semaphore[MAX_PATH * 2];
+    wsprintfA(semaphore, "%s%s", ProgramDirectory(), "REBOOTKV.SEM");
+    // Only a semaphore that could be taken away asks for the icon again; one that stays would
+    // otherwise re-create the icon every five seconds.
+    if (FileExists(semaphore) && DeleteFileA(semaphore))
+        RecreateTrayIcon();
+    FlushQueue();
+    return 0;
+}
+
+LRESULT PaneWnd::EvFlushTick(WPARAM, LPARAM) {
+    FlushQueue();
+    return 0;
+}
+
+LRESULT PaneWnd::EvRasMinuteTick(WPARAM, LPARAM) {
+    LowerMinutesLeft();
+    return 0;
+}
+
+// ---- tray -------------------------------------------------------------------------------------
+
+bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip) {
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;  // the platform's size of the record
+    data.hWnd = GetHandle();
+    data.uID = id;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = UM_TRAY_NOTIFY;
+    data.hIcon = icon;
+    const char* shown = (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip;
+    lstrcpynA(data.szTip, shown, sizeof data.szTip);
+    return Shell_NotifyIconA(message, &data) != FALSE;
+}
+
+bool PaneWnd::RecreateTrayIcon() {
+    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_, "");
+    return NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_, "");
+}
+
+LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
+    switch (static_cast<UINT>(mouseMessage)) {
+    case WM_LBUTTONDBLCLK:
+        if (BroadcastWizard)
+            BringToFront(BroadcastWizard);
+        else
+            CmNewFax();
+        break;
+    case WM_RBUTTONDOWN: {
+        HMENU menu = LoadMenuA(GetModule(), MAKEINTRESOURCEA(IDM_TRAY));
+        if (!menu)
+            break;
+        HMENU popup = GetSubMenu(menu, 0);
+        POINT at{};
+        GetCursorPos(&at);
+        SetForegroundWindow(GetHandle());
+        SetMenuDefaultItem(popup, CM_NEW_FAX, FALSE);
+        TrackPopupMenuEx(popup, TPM_RIGHTALIGN, at.x, at.y, GetHandle(), nullptr);
+        DestroyMenu(menu);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void PaneWnd::Link::SetTrayTip(const char* tip) {
+    pane_.NotifyTrayIcon(NIM_MODIFY, kTrayIconId, pane_.trayIcon_, tip);
+}
+
+TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
+
+bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
+
+bool PaneWnd::MayExitAfterSend() const {
+    if (NoticeShown)
+        return false;
+    return !HasQueuedFiles(QueueDirectory());
+}
+
+// ---- enablers ---------------------------------------------------------------------------------
+
+void PaneWnd::CeQuickScan(OWL::TCommandEnabler& ce) {
+    ce.SetCheck(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No") ? 1 : 0);
+}
+
+void PaneWnd::CeAutoExit(OWL::TCommandEnabler& ce) {
+    ce.SetCheck(SettingsStore::Instance().GetBool("FaxParms", "AutoExit", "No") ? 1 : 0);
+}
+
+void PaneWnd::CeScanButtonStart(OWL::TCommandEnabler& ce) {
+    ce.SetCheck(SettingsStore::Instance().IsStillImageRegistered() ? 1 : 0);
+}
+
+void PaneWnd::CeProperties(OWL::TCommandEnabler& ce) { ce.Enable(SettingsEditor == nullptr); }
+
+void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) { ce.Enable(!BroadcastWizard && !FaxSheet); }
+
+void PaneWnd::CeExitClient(OWL::TCommandEnabler& ce) { ce.Enable(LiveSessionCount == 0); }
+
+bool PaneWnd::MainCommandsAllowed() {
+    if (BroadcastWizard) {
+        BringToFront(BroadcastWizard);
+        return false;
+    }
+    if (FaxSheet) {
+        BringToFront(FaxSheet);
+        return false;
+    }
+    return true;
+}
+
+// ---- small commands ---------------------------------------------------------------------------
+
+void PaneWnd::CmVendorWebSite() {
+    ShellExecuteA(GetHandle(), "open", kVendorWebSite, nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void PaneWnd::CmToggleQuickScan() {
+    SettingsStore& store = SettingsStore::Instance();
+    store.SetBool("FaxParms", "QuickScan", !store.GetBool("FaxParms", "QuickScan", "No"));
+}
+
+void PaneWnd::CmToggleAutoExit() {
+    SettingsStore& store = SettingsStore::Instance();
+    store.SetBool("FaxParms", "AutoExit", !store.GetBool("FaxParms", "AutoExit", "No"));
+}
+
+void PaneWnd::CmToggleScanButtonStart() {
+    SettingsStore& store = SettingsStore::Instance();
+    store.RegisterStillImage(!store.IsStillImageRegistered());
+}
+
+void PaneWnd::CmSendQueued() { FlushQueue(); }
+
+// The settings editor, the composer, the wizard, scanning, About and the update request are built
+// by their own work; until it lands their commands only keep the rules of the table (a refused
+// command brings the open window forward).
+void PaneWnd::CmProperties() {
+    if (SettingsEditor) {
+        BringToFront(SettingsEditor);
+        return;
+    }
+}
+
+void PaneWnd::CmNewFax() {
+    if (FaxSheet) {
+        BringToFront(FaxSheet);
+        return;
+    }
+    MainCommandsAllowed();
+}
+
+void PaneWnd::CmAbout() {}
+void PaneWnd::CmRequestUpdate() {}
+void PaneWnd::CmSendBroadcast() {}
+void PaneWnd::CmFaxScannedImage() {}
+void PaneWnd::CmScanAndFax() { MainCommandsAllowed(); }
+void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
+void PaneWnd::CmScanToFile() { MainCommandsAllowed(); }
+void PaneWnd::CmBroadcastWizard() { MainCommandsAllowed(); }
+void PaneWnd::CmShowAttachments() {}
+void PaneWnd::CmShowScanning() {}
+LRESULT PaneWnd::EvScannedImage(WPARAM, LPARAM) { return 0; }
+
+// ---- intake -----------------------------------------------------------------------------------
+
+LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM record) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(record);
+    if (!data || !data->lpData || data->cbData == 0)
+        return TRUE;
+    if (data->dwData == CD_FILE || data->dwData == CD_PRINTED_FILE) {
+        // The text belongs to the sender: copy it, bounded by its byte count.
+        const char* text = static_cast<const char*>(data->lpData);
+        std::string path(text, strnlen(text, data->cbData));
+        StartFiles.push_back(path);
+        if (data->dwData == CD_PRINTED_FILE)
+            SessionTempFiles.push_back(path);
+    }
+    return TRUE;
+}
+
+void PaneWnd::CmFilesReceived() {
+    if (BroadcastWizard)
+        return;
+    PostMessage(WM_COMMAND, CM_NEW_FAX);
+    PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);
+}
+
+// ---- exit -------------------------------------------------------------------------------------
+
+void PaneWnd::CmExitClient() {
+    if (ModalRun::Depth() > 0) {
+        // Inside a nested run (an editor, a session, a box): close the editors and leave once the
+        // outermost run has returned.
+        ModalRun::DeferExit();
+        if (SettingsEditor && SettingsEditor->GetHandle())
+            SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+        if (FaxSheet && FaxSheet->GetHandle())
+            FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+        return;
+    }
+    if (LiveSessionCount > 0)
+        return;
+    if (!CanClose())
+        return;
+    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_, "");
+    if (SettingsEditor && SettingsEditor->GetHandle())
+        SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+    if (FaxSheet && FaxSheet->GetHandle())
+        FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+    if (OWL::TWindow* frame = GetParentObject())
+        frame->CloseWindow(0);
+}

@@ -1,0 +1,122 @@
+// The working window: the hidden frame's client window, owner of the tray icon and its menu, the
+// receiver of the ticks that drive the outbound queue, of commands from the tray, other windows
+// and other processes, and of WM_COPYDATA records. Lower layers reach it through MainPane.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <deque>
+#include <string>
+
+#include "KVClient/transport/MainPaneLink.h"
+#include "owl/Window.h"
+
+class SocketManager;
+class RasDialog;
+class TimeManager;
+
+class PaneWnd : public OWL::TWindow {
+public:
+    static constexpr const char* kTitle = "Pellinor Client Window";
+    static constexpr UINT kTrayIconId = 1002;
+
+    PaneWnd();
+    ~PaneWnd() override;
+
+    void SetupWindow() override;
+
+    // The queued message files of the last flush; the SMTP session takes them from the front.
+    std::deque<std::string> QueuedFiles;
+    // The end of the next TCP session exits the client (it still stays while a failure notice is
+    // shown or faxes remain queued).
+    bool ExitAfterSend = false;
+
+    // One Shell_NotifyIcon call; a tip that is empty or 63 characters or longer shows the default.
+    bool NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip);
+    bool RecreateTrayIcon();
+
+    void FlushQueue();
+    void CollectQueuedFiles();
+    bool StartWinSock();
+
+    // Commands (also called directly by other windows).
+    void CmProperties();
+    void CmExitClient();
+    void CmNewFax();
+    void CmFilesReceived();
+
+    // Whether the automatic exit after a session may happen now.
+    bool MayExitAfterSend() const;
+
+    DECLARE_RESPONSE_TABLE(PaneWnd);
+
+private:
+    // Ticks: every N seconds the timer service posts the message to this window.
+    void ArmTick(UINT message, int seconds);
+    void RemoveTick(UINT message);
+
+    LRESULT EvStartup(WPARAM, LPARAM);
+    LRESULT EvTrayNotify(WPARAM, LPARAM mouseMessage);
+    LRESULT EvHousekeepingTick(WPARAM, LPARAM);
+    LRESULT EvTrayRetryTick(WPARAM, LPARAM);
+    LRESULT EvFlushTick(WPARAM, LPARAM);
+    LRESULT EvRasMinuteTick(WPARAM, LPARAM);
+    LRESULT EvScannedImage(WPARAM, LPARAM);
+    LRESULT EvCopyData(WPARAM, LPARAM record);
+
+    void CmAbout();
+    void CmVendorWebSite();
+    void CmRequestUpdate();
+    void CmSendQueued();
+    void CmSendBroadcast();
+    void CmToggleQuickScan();
+    void CmToggleAutoExit();
+    void CmToggleScanButtonStart();
+    void CmFaxScannedImage();
+    void CmScanAndFax();
+    void CmScanAndEmail();
+    void CmScanToFile();
+    void CmBroadcastWizard();
+    void CmShowAttachments();
+    void CmShowScanning();
+
+    void CeQuickScan(OWL::TCommandEnabler& ce);
+    void CeAutoExit(OWL::TCommandEnabler& ce);
+    void CeScanButtonStart(OWL::TCommandEnabler& ce);
+    void CeProperties(OWL::TCommandEnabler& ce);
+    void CeMainCommands(OWL::TCommandEnabler& ce);
+    void CeExitClient(OWL::TCommandEnabler& ce);
+
+    // A command whose enabler refuses does nothing but bring the open window forward.
+    bool MainCommandsAllowed();
+
+    void LoadListener();
+    void DeliverToPickup(const std::string& pickupDirectory);
+    void DialFirst(bool& connected);
+
+    // What the transport layer asks of this window.
+    class Link : public MainPaneLink {
+    public:
+        explicit Link(PaneWnd& pane) : pane_(pane) {}
+        void SetTrayTip(const char* tip) override;
+        bool ExitAfterSend() const override;
+        TimeManager* Timers() const override;
+
+    private:
+        PaneWnd& pane_;
+    };
+
+    Link link_;
+    RasDialog* dialWindow_ = nullptr;
+    SocketManager* socketManager_ = nullptr;
+    TimeManager* timeManager_ = nullptr;
+    HICON trayIcon_ = nullptr;
+    HMODULE listenerLibrary_ = nullptr;
+    char listenerName_[260] = "";
+};
+
+// The working window, from the start of its set-up to its destruction; null otherwise.
+extern PaneWnd* MainPane;
+
+// Brings a window of ours to the front (an open composer, wizard or settings editor).
+void BringToFront(OWL::TWindow* window);

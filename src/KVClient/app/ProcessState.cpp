@@ -1,0 +1,19 @@
+#include "KVClient/app/ProcessState.h"
+
+char ClientIniPath[kClientPathSize] = "";
+std::vector<std::string> StartFiles;
+char ScanImagePath[kClientPathSize] = "";
+std::vector<std::string> SessionTempFiles;
+
+bool AutoMode = false;
+bool ScannerStart = false;
+bool ScanAndEmail = false;
+bool OpenComposerAtStart = false;
+bool AutoExtractMode = false;
+bool FaxJustComposed = false;
+
+HANDLE ActiveEventHandle = nullptr;
+
+OWL::TWindow* FaxSheet = nullptr;
+OWL::TWindow* BroadcastWizard = nullptr;
+OWL::TWindow* SettingsEditor = nullptr;

@@ -1,0 +1,52 @@
+// Process-wide state of the client application, set up by the start-up before the application
+// object exists and read by every layer. The program and queue directories live in the
+// foundation (ClientPaths.h: ProgramDirectory(), QueueDirectory()), the settings store too
+// (SettingsStore::Instance()); the working window's own
+// state (MainPane, QueuedFiles, ExitAfterSend) is in PaneWnd.h, the delivery-failure notice's
+// (CurrentNotice, NoticeShown) in MessageWnd.h.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "KVClient/foundation/ClientPaths.h"
+
+namespace OWL {
+class TWindow;
+}
+
+constexpr size_t kClientPathSize = 260;
+
+// Full path of the client INI file.
+extern char ClientIniPath[kClientPathSize];
+// Files to put into the next fax (command line, other processes, scanner); emptied when a
+// compose ends and when a scan starts.
+extern std::vector<std::string> StartFiles;
+// The image to fax as the scanned image ("/i=" or a scan); empty when none.
+extern char ScanImagePath[kClientPathSize];
+// Files the fax printer driver produced in this run; DeleteSessionFiles removes them.
+extern std::vector<std::string> SessionTempFiles;
+
+// Start-up modes.
+extern bool AutoMode;             // unattended start: no composer at start
+extern bool ScannerStart;         // the composer opens on the scanning page and scans at once
+extern bool ScanAndEmail;         // the compose was started by scan-and-e-mail
+extern bool OpenComposerAtStart;  // the working window opens the composer after start-up
+extern bool AutoExtractMode;      // the start files are submitted for the server's extraction
+
+// A compose has just queued a fax (set by the compose command).
+extern bool FaxJustComposed;
+
+// The handle of the event "Tolvane Active" when this process made it; null otherwise.
+extern HANDLE ActiveEventHandle;
+
+// Windows of later parts that the working window's commands look at: the composer, the broadcast
+// wizard and the settings editor's host; null while closed. Their owners set and clear them.
+extern OWL::TWindow* FaxSheet;
+extern OWL::TWindow* BroadcastWizard;
+extern OWL::TWindow* SettingsEditor;
+
+// Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
+// ".GRP" companion, and empties the list.
+void DeleteSessionFiles();

@@ -1,0 +1,119 @@
+// The queue flush of the working window: by SMTP, or into the fax server's pickup directory,
+// after dialling where the settings ask for it.
+#include <cstring>
+
+#include "KVClient/app/MessageWnd.h"
+#include "KVClient/app/ModalRun.h"
+#include "KVClient/app/PaneWnd.h"
+#include "KVClient/app/ProcessState.h"
+#include "KVClient/app/QueueFiles.h"
+#include "KVClient/app/SmtpRun.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/RasDialog.h"
+#include "KVClient/transport/RasState.h"
+#include "KVClient/transport/TcpSession.h"
+
+namespace {
+
+constexpr int kDialTemplate = 2648;
+constexpr DWORD kRedialPauseMs = 3000;
+
+// The system's text for an error, without its line end; empty when there is none.
+std::string SystemErrorText(DWORD error) {
+    char* text = nullptr;
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length && text ? std::string(text, length) : std::string();
+    if (text)
+        LocalFree(text);
+    return result;
+}
+
+}  // namespace
+
+void PaneWnd::CollectQueuedFiles() {
+    QueuedFiles.clear();
+    for (std::string& file : ListQueuedFiles(QueueDirectory()))
+        QueuedFiles.push_back(std::move(file));
+}
+
+void PaneWnd::DialFirst(bool& connected) {
+    connected = false;
+    delete dialWindow_;
+    dialWindow_ = nullptr;
+    const int attempts = SettingsStore::Instance().GetRedialAttempts();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kRedialPauseMs);
+        int result;
+        {
+            ModalRun run;
+            dialWindow_ = new RasDialog(this, kDialTemplate);
+            result = dialWindow_->Execute();
+            delete dialWindow_;
+            dialWindow_ = nullptr;
+        }
+        if (result == IDOK) {
+            connected = true;
+            return;
+        }
+        if (DialStopped)
+            return;
+    }
+}
+
+void PaneWnd::FlushQueue() {
+    if (DialWindowOpen || LiveSessionCount > 0 || NoticeShown || !GetHandle())
+        return;
+    // A flush that a nested run would interrupt (an exit waits for the outermost run) starts later.
+    if (ModalRun::ExitDeferred())
+        return;
+    CollectQueuedFiles();
+    if (QueuedFiles.empty())
+        return;
+    SettingsStore& store = SettingsStore::Instance();
+    if (store.GetBool("RAS", "ConnectFirst", "No") && !RasConnection && RasAvailable) {
+        bool connected = false;
+        DialFirst(connected);
+        if (!connected)
+            return;
+        if (!GetHandle())
+            return;
+    }
+    if (QueuedFiles.empty())
+        return;
+    const std::string pickup = store.GetServerRfc822Path();
+    if (pickup.empty()) {
+        const int templateId = store.GetBool("FaxParms", "VerifyTransfer", "Yes") ? 1199 : 1198;
+        ModalRun run;
+        RunSmtpSession(this, templateId);
+        return;
+    }
+    DeliverToPickup(pickup);
+}
+
+void PaneWnd::DeliverToPickup(const std::string& pickupDirectory) {
+    while (!QueuedFiles.empty()) {
+        const std::string message = QueuedFiles.front();
+        QueuedFiles.pop_front();
+        QueueClaim claim;
+        if (!claim.Claim(message.c_str()))
+            continue;  // another client has it now
+        if (GetFileAttributesA(message.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;  // delivered by another client between the listing and the claim
+        const DWORD error = MoveIntoPickup(message.c_str(), pickupDirectory.c_str());
+        claim.Release();
+        if (error == 0)
+            continue;
+        std::string text = LoadResString(IDS_PICKUP_WRITE_ERROR);
+        text += pickupDirectory;
+        text += "\r\n";
+        text += SystemErrorText(error);
+        char caption[256];
+        lstrcpynA(caption, LoadResString(IDS_PICKUP_WRITE_CAPTION), sizeof caption);
+        OpenDeliveryNotice(message.c_str(), text.c_str(), caption);
+    }
+}

@@ -1,0 +1,70 @@
+#include "KVClient/dialogs/UIDialog.h"
+
+#include "KVClient/dialogs/AppLink.h"
+#include "KVClient/dialogs/PageMessages.h"
+#include "KVClient/dialogs/UIEditor.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/resource.h"
+
+namespace {
+constexpr int kHelpId = 9;
+}
+
+DEFINE_RESPONSE_TABLE1(UIDialog, OWL::TDialog)
+    EV_COMMAND(IDOK, CmOk),
+    EV_COMMAND(IDCANCEL, CmCancel),
+    EV_COMMAND(kHelpId, CmHelp),
+    EV_COMMAND(CM_FOCUS_PAGE, CmFocusPage),
+    EV_COMMAND(CM_PAGE_SHOWN, CmPageShownEntry),
+    EV_COMMAND(CM_PAGE_HIDDEN, CmPageHiddenEntry),
+    EV_MESSAGE(WM_SIZE, EvSize),
+END_RESPONSE_TABLE;
+
+UIDialog::UIDialog(UIEditor* editor, int resourceId, int firstCaptionId, HINSTANCE module)
+    : OWL::TDialog(editor, resourceId, module),
+      editor_(editor),
+      okWidth_(firstCaptionId == IDS_PAGE_SEND_FAX ? 90 : 65) {
+    okButton_ = new OWL::TButton(this, IDOK, LoadResString(firstCaptionId), 0, 0, okWidth_, kButtonHeight);
+    cancelButton_ = new OWL::TButton(this, IDCANCEL, LoadResString(IDS_PAGE_CANCEL), 0, 0, 80, kButtonHeight);
+    helpButton_ = new OWL::TButton(this, kHelpId, LoadResString(IDS_PAGE_HELP), 0, 0, 80, kButtonHeight);
+    font_.Reset(CreateFontA(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif"));
+}
+
+// The buttons are children of the page and go with it.
+UIDialog::~UIDialog() = default;
+
+void UIDialog::SetupWindow() {
+    OWL::TDialog::SetupWindow();
+    const RECT r = GetClientRect();
+    const int top = r.bottom - 32;
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    okButton_->SetWindowPos(nullptr, r.right - 150 - okWidth_, top, okWidth_, kButtonHeight, flags);
+    cancelButton_->SetWindowPos(nullptr, r.right - 145, top, 65, kButtonHeight, flags);
+    helpButton_->SetWindowPos(nullptr, r.right - 75, top, 65, kButtonHeight, flags);
+    for (OWL::TButton* button : {okButton_, cancelButton_, helpButton_})
+        button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    anchors_ = std::make_unique<AnchorList>(GetHandle());
+    anchors_->Add(IDCANCEL, kAnchorFlags);
+    anchors_->Add(IDOK, kAnchorFlags);
+    anchors_->Add(kHelpId, kAnchorFlags);
+}
+
+void UIDialog::CmOk() {
+    if (editor_)
+        editor_->PostMessage(WM_COMMAND, CM_EDITOR_OK, 0);
+}
+
+void UIDialog::CmCancel() {
+    if (editor_)
+        editor_->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL, 0);
+}
+
+void UIDialog::CmHelp() { AppShowHelp(GetResourceId()); }
+
+void UIDialog::CmFocusPage() { SetFocus(); }
+
+LRESULT UIDialog::EvSize(WPARAM sizeType, LPARAM size) {
+    if (anchors_)
+        anchors_->Layout(static_cast<UINT>(sizeType), size);
+    return DefaultProcessing();
+}

@@ -1,0 +1,174 @@
+#include "ClientProcess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "support/TestEnv.h"
+
+namespace clienttest {
+
+ClientWorld::ClientWorld(const std::string& rootPath)
+    : root(rootPath), program(rootPath + "\\prog\\"), appdata(rootPath + "\\appdata"),
+      queue(rootPath + "\\appdata\\Pellinor\\"), pickup(rootPath + "\\pickup\\"), exe(program + "Tolvane.exe") {
+    CreateDirectoryA(program.c_str(), nullptr);
+    CreateDirectoryA(appdata.c_str(), nullptr);
+    const std::string built = testenv::BinaryDir() + "\\src\\KVClient\\Tolvane.exe";
+    if (!CopyFileA(built.c_str(), exe.c_str(), FALSE))
+        std::fprintf(stderr, "cannot copy %s: error %lu\n", built.c_str(), GetLastError());
+}
+
+void ClientWorld::WriteIni(const std::string& pickupPath) const {
+    CreateDirectoryA(queue.c_str(), nullptr);
+    testenv::WriteFileBytes(Ini(), "[Domain]\r\nPellinorPath=" + pickupPath + "\r\n");
+}
+
+std::string ClientWorld::QueueMessage(const std::string& name, const std::string& text) const {
+    CreateDirectoryA(queue.c_str(), nullptr);
+    testenv::WriteFileBytes(queue + name, text);
+    return queue + name;
+}
+
+namespace {
+
+struct Search {
+    DWORD pid;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == search->pid && std::strcmp(title, search->title) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// An environment block with APPDATA replaced.
+std::vector<char> EnvironmentWith(const std::string& appdata) {
+    std::vector<char> block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+        if (_strnicmp(entry, "APPDATA=", 8) == 0)
+            continue;
+        block.insert(block.end(), entry, entry + std::strlen(entry) + 1);
+    }
+    FreeEnvironmentStringsA(strings);
+    const std::string own = "APPDATA=" + appdata;
+    block.insert(block.end(), own.c_str(), own.c_str() + own.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
+}  // namespace
+
+HWND FrameOf(DWORD pid) {
+    Search search{pid, "Pellinor Client Frame", nullptr};
+    EnumWindows(FindOwnWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+ClientProcess::~ClientProcess() { Stop(); }
+
+bool ClientProcess::Start(const std::string& exe, const std::string& appdata, const std::string& arguments) {
+    std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+    std::vector<char> environment = EnvironmentWith(appdata);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(), nullptr,
+                       &startup, &info_))
+        return true;
+    std::fprintf(stderr, "cannot start %s: error %lu\n", exe.c_str(), GetLastError());
+    return false;
+}
+
+HWND ClientProcess::WaitForPane(DWORD waitMs) {
+    WaitUntil(
+        [&] {
+            if (HWND frame = FrameOf(info_.dwProcessId)) {
+                pane_ = FindWindowExA(frame, nullptr, "OWL_Window", "Pellinor Client Window");
+                return pane_ != nullptr;
+            }
+            return !Running();
+        },
+        waitMs);
+    return pane_;
+}
+
+void ClientProcess::Command(UINT id) const { PostMessageA(pane_, WM_COMMAND, id, 0); }
+
+bool ClientProcess::Running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool ClientProcess::WaitExit(DWORD waitMs, DWORD* exitCode) {
+    if (!info_.hProcess || WaitForSingleObject(info_.hProcess, waitMs) != WAIT_OBJECT_0)
+        return false;
+    if (exitCode)
+        GetExitCodeProcess(info_.hProcess, exitCode);
+    return true;
+}
+
+void ClientProcess::Stop() {
+    if (!info_.hProcess)
+        return;
+    if (Running()) {
+        if (!pane_)
+            WaitForPane(5000);
+        if (pane_)
+            PostMessageA(pane_, WM_COMMAND, kExitClient, 0);
+        if (!WaitExit(10000)) {
+            TerminateProcess(info_.hProcess, 1);
+            WaitForSingleObject(info_.hProcess, 10000);
+        }
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+    info_ = {};
+    pane_ = nullptr;
+}
+
+std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
+    struct Collect {
+        DWORD pid;
+        std::vector<std::pair<HWND, std::string>> found;
+    } collect{pid, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* c = reinterpret_cast<Collect*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            char className[32] = "";
+            GetClassNameA(window, className, sizeof className);
+            if (owner == c->pid && std::strcmp(className, "#32770") == 0 && IsWindowVisible(window)) {
+                char caption[256] = "";
+                GetWindowTextA(window, caption, sizeof caption);
+                c->found.emplace_back(window, caption);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&collect));
+    return collect.found;
+}
+
+std::vector<std::string> FileNames(const std::string& directory, const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace clienttest

@@ -1,0 +1,70 @@
+// A run of the real Tolvane.exe: copied into a folder of its own (so the single-instance search of
+// one test never trusts another test's client), started with APPDATA pointing into that folder so
+// its INI file and queue are its own, and ended through its exit command (killed when it will not).
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace clienttest {
+
+constexpr UINT kSendQueued = 2009;
+constexpr UINT kExitClient = 902;
+
+// Folders of one test's client: program, APPDATA, queue (the INI file's folder) and pickup.
+struct ClientWorld {
+    explicit ClientWorld(const std::string& root);
+    std::string root, program, appdata, queue, pickup, exe;
+    std::string Ini() const { return queue + "Tolvane.ini"; }
+    // Writes the user's INI file with [Domain] PellinorPath (empty: by SMTP) before the start.
+    void WriteIni(const std::string& pickupPath) const;
+    // Puts a message into the queue; returns its path.
+    std::string QueueMessage(const std::string& name, const std::string& text) const;
+};
+
+class ClientProcess {
+public:
+    ClientProcess() = default;
+    ~ClientProcess();
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    bool Start(const std::string& exe, const std::string& appdata, const std::string& arguments = "");
+    // The working window once the client runs; null when none appeared within the wait.
+    HWND WaitForPane(DWORD waitMs = 30000);
+    HWND Pane() const { return pane_; }
+    DWORD Pid() const { return info_.dwProcessId; }
+    void Command(UINT id) const;
+    // True when the process ended within the wait; its code in exitCode.
+    bool WaitExit(DWORD waitMs, DWORD* exitCode = nullptr);
+    bool Running() const;
+    // Asks the client to exit, kills it when it does not go.
+    void Stop();
+
+private:
+    PROCESS_INFORMATION info_{};
+    HWND pane_ = nullptr;
+};
+
+// The top-level windows of a process whose class is the dialog class, with their captions.
+std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
+// The frame window "Pellinor Client Frame" of the process, or null.
+HWND FrameOf(DWORD pid);
+
+// Waits (polling) until the condition holds; false when the wait ran out.
+template <typename F>
+bool WaitUntil(F condition, DWORD waitMs = 30000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount() - start > waitMs)
+            return false;
+        Sleep(50);
+    }
+}
+
+std::vector<std::string> FileNames(const std::string& directory, const char* pattern);
+
+}  // namespace clienttest

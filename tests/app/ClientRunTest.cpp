@@ -1,0 +1,306 @@
+// Runs of the real client under Wine: start-up, the pickup flush, the failure notice, two clients
+// on one queue, stale locks, the hand-over to a running client and the exit inside a modal run.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClientProcess.h"
+#include "owl/Window.h"
+#include "support/TestEnv.h"
+
+using namespace clienttest;
+using testenv::ReadFileBytes;
+using testenv::TempDir;
+using testenv::WriteFileBytes;
+
+namespace {
+
+constexpr const char* kClientKey = "Software\\Dovre Technologies\\Pellinor Client";
+
+std::string RegistryText(const char* name) {
+    char value[1024] = "";
+    DWORD size = sizeof value;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, kClientKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return "<none>";
+    return value;
+}
+
+void SetRegistryText(const char* name, const char* value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                             &key, nullptr));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), lstrlenA(value) + 1);
+    RegCloseKey(key);
+}
+
+// Runs a command of the working window synchronously: when it returns, the command has been handled.
+bool SendCommand(HWND pane, UINT id) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 60000, &answer) != 0;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(ClientStart, AFreshUserGetsTheProgramsIniAndTheRegistryValues) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteFileBytes(world.program + "Tolvane.ini", "[Personal]\r\nName=Marker Person\r\n");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    const std::string ini = ReadFileBytes(world.Ini());
+    EXPECT_NE(std::string::npos, ini.find("Name=Marker Person")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("[Version]")) << "the store wrote its defaults: " << ini;
+    EXPECT_EQ(world.program, RegistryText("AppPath"));
+    EXPECT_EQ(world.Ini(), RegistryText("IniPath"));
+    client.Stop();
+
+    // A later start never overwrites the user's own file.
+    WriteFileBytes(world.program + "Tolvane.ini", "[Personal]\r\nName=Someone Else\r\n");
+    ClientProcess again;
+    ASSERT_TRUE(again.Start(world.exe, world.appdata));
+    ASSERT_NE(nullptr, again.WaitForPane());
+    again.Stop();
+    EXPECT_NE(std::string::npos, ReadFileBytes(world.Ini()).find("Name=Marker Person"));
+}
+
+TEST(ClientStart, ThePrintDriversRedirectorFormEndsAtOnceWritingNothing) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    SetRegistryText("AppPath", "marker");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata, "a pages.ini xRedirectorx 1 b c"));
+    DWORD code = 99;
+    ASSERT_TRUE(client.WaitExit(30000, &code));
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ("marker", RegistryText("AppPath"));
+    EXPECT_FALSE(Exists(world.queue)) << "no INI folder is made";
+}
+
+TEST(PickupFlush, QueuedFaxesArriveNumberedWithNoLockLeftAndALockedOneStays) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.QueueMessage("FXG000000011.MSG", "one");
+    world.QueueMessage("FXG000000012.MSG", "two");
+    world.QueueMessage("FXG000000013.MSG", "three");
+    world.QueueMessage("FXG000000014.MSG", "held by someone");
+    world.QueueMessage("FXG000000014.LCK", "Lockcount=1\r\n");
+    // The lock is held open, as a live sender holds it, so the start's recovery leaves it.
+    HANDLE held = CreateFileA((world.queue + "FXG000000014.LCK").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+
+    const std::vector<std::string> expected = {"FXG000000001.MSG", "FXG000000002.MSG", "FXG000000003.MSG"};
+    EXPECT_EQ(expected, FileNames(world.pickup, "FXG*"));
+    EXPECT_TRUE(FileNames(world.pickup, "*.LCK").empty());
+    std::map<std::string, int> contents;
+    for (const std::string& name : FileNames(world.pickup, "FXG*"))
+        ++contents[ReadFileBytes(world.pickup + name)];
+    EXPECT_EQ((std::map<std::string, int>{{"one", 1}, {"three", 1}, {"two", 1}}), contents);
+    EXPECT_EQ((std::vector<std::string>{"FXG000000014.LCK", "FXG000000014.MSG"}), FileNames(world.queue, "FXG*"));
+    CloseHandle(held);
+
+    // The reboot semaphore is taken away by the housekeeping tick (and the icon made again).
+    const std::string semaphore = world.program + "REBOOTKV.SEM";
+    WriteFileBytes(semaphore, "");
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(semaphore); }, 30000));
+    EXPECT_TRUE(client.Running());
+}
+
+TEST(PickupFlush, AFailedMoveShowsTheNoticeAndNothingIsSentUntilResend) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("blocker");
+    WriteFileBytes(blocker, "a file where the pickup's parent should be");
+    const std::string pickup = blocker + "\\pickup\\";
+    world.WriteIni(pickup);
+    const std::string first = world.QueueMessage("FXG000000001.MSG", "first");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(1u, notices.size());
+    char file[300] = "";
+    GetDlgItemTextA(notices[0].first, 1283, file, sizeof file);
+    EXPECT_EQ(first, file);
+    EXPECT_TRUE(Exists(first));
+
+    // The way is free now, and a second fax waits; the notice still holds every flush.
+    DeleteFileA(blocker.c_str());
+    CreateDirectoryA(blocker.c_str(), nullptr);
+    world.QueueMessage("FXG000000002.MSG", "second");
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_TRUE(FileNames(pickup, "FXG*").empty());
+
+    // Resend closes the notice; the next flush delivers both.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+    EXPECT_TRUE(WaitUntil([&] { return DialogsOf(client.Pid()).empty(); }));
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG", "FXG000000002.MSG"}), FileNames(pickup, "FXG*"));
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+}
+
+TEST(PickupFlush, TwoClientsFlushingOneQueueDeliverEachFaxExactlyOnce) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    constexpr int kFaxes = 40;
+    for (int i = 1; i <= kFaxes; ++i) {
+        char name[32];
+        wsprintfA(name, "FXG%09d.MSG", i);
+        world.QueueMessage(name, "fax " + std::to_string(i));
+    }
+    // Auto starts both run as clients of their own (no hand-over).
+    ClientProcess a, b;
+    ASSERT_TRUE(a.Start(world.exe, world.appdata, "/a"));
+    ASSERT_NE(nullptr, a.WaitForPane());
+    ASSERT_TRUE(b.Start(world.exe, world.appdata, "/a"));
+    ASSERT_NE(nullptr, b.WaitForPane());
+    for (int round = 0; round < 20 && !FileNames(world.queue, "*.MSG").empty(); ++round) {
+        std::thread one([&] { SendCommand(a.Pane(), kSendQueued); });
+        std::thread two([&] { SendCommand(b.Pane(), kSendQueued); });
+        one.join();
+        two.join();
+    }
+    std::map<std::string, int> delivered;
+    for (const std::string& name : FileNames(world.pickup, "FXG*"))
+        ++delivered[ReadFileBytes(world.pickup + name)];
+    EXPECT_EQ(static_cast<size_t>(kFaxes), delivered.size());
+    for (const auto& [text, count] : delivered)
+        EXPECT_EQ(1, count) << text;
+    EXPECT_TRUE(FileNames(world.pickup, "*.LCK").empty());
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.QueueMessage("FXG000000005.MSG", "orphan");
+    world.QueueMessage("FXG000000005.LCK", "");  // nobody holds it open any more
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    EXPECT_TRUE(WaitUntil([&] {
+        SendCommand(pane, kSendQueued);
+        return FileNames(world.pickup, "FXG*").size() == 1;
+    }));
+    EXPECT_EQ("orphan", ReadFileBytes(world.pickup + "FXG000000001.MSG"));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni("");
+    const std::string doc1 = root.File("one.txt");
+    const std::string doc2 = root.File("two.txt");
+    WriteFileBytes(doc1, "1");
+    WriteFileBytes(doc2, "2");
+    ClientProcess running;
+    ASSERT_TRUE(running.Start(world.exe, world.appdata));
+    ASSERT_NE(nullptr, running.WaitForPane());
+
+    ClientProcess second;
+    ASSERT_TRUE(second.Start(world.exe, world.appdata, "\"" + doc1 + "\" \"" + doc2 + "\""));
+    DWORD code = 99;
+    ASSERT_TRUE(second.WaitExit(30000, &code));
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(nullptr, FrameOf(second.Pid()));
+    EXPECT_TRUE(running.Running());
+
+    // The running client answers that it took a record.
+    const std::string path = doc1;
+    COPYDATASTRUCT record{0x12345678, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(running.Pane(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
+                                    30000, &answer));
+    EXPECT_EQ(1u, answer);
+}
+
+TEST(HandOver, AWindowWithTheRightTitlesInAnotherProgramIsNotTrusted) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni("");
+    const std::string doc = root.File("doc.txt");
+    WriteFileBytes(doc, "d");
+    // The running client's event and windows, faked by this test program.
+    HANDLE active = CreateEventA(nullptr, TRUE, TRUE, "Tolvane Active");
+    ASSERT_TRUE(OWL::RegisterWindowClass());
+    HWND frame = CreateWindowExA(0, "OWL_Window", "Pellinor Client Frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND pane = CreateWindowExA(0, "OWL_Window", "Pellinor Client Window", WS_CHILD, 0, 0, 10, 10, frame, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, pane);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata, "\"" + doc + "\""));
+    HWND own = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        own = client.WaitForPane(50);
+        return own != nullptr || !client.Running();
+    }));
+    EXPECT_NE(nullptr, own) << "it runs as a client of its own";
+    EXPECT_TRUE(client.Running());
+    client.Stop();
+    DestroyWindow(frame);
+    CloseHandle(active);
+}
+
+TEST(ClientExit, AnExitInsideAModalRunWaitsUntilTheRunHasReturned) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("blocker");
+    WriteFileBytes(blocker, "x");
+    world.WriteIni(blocker + "\\pickup\\");
+    const std::string fax = world.QueueMessage("FXG000000001.MSG", "kept");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    auto dialogs = DialogsOf(client.Pid());
+    ASSERT_EQ(1u, dialogs.size());
+    HWND notice = dialogs[0].first;
+
+    // Cancel fax asks first: its question box runs a modal loop over the notice.
+    PostMessageA(notice, WM_COMMAND, 1282, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& [window, caption] : DialogsOf(client.Pid()))
+            if (window != notice)
+                question = window;
+        return question != nullptr;
+    }));
+    ASSERT_TRUE(SendCommand(pane, kExitClient));
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(IsWindow(notice)) << "the notice under the question box stays";
+
+    // Answering No ends the box; then the client leaves, the fax still queued.
+    PostMessageA(question, WM_COMMAND, IDNO, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(client.WaitExit(30000, &code));
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ("kept", ReadFileBytes(fax));
+}
+
+}  // namespace

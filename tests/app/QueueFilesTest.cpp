@@ -1,0 +1,123 @@
+// The queue's files: listing, claims, stale locks and the move into a pickup directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "KVClient/app/QueueFiles.h"
+#include "support/TestEnv.h"
+
+using testenv::ReadFileBytes;
+using testenv::TempDir;
+using testenv::WriteFileBytes;
+
+namespace {
+
+std::vector<std::string> Names(const std::string& directory, const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class QueueFiles : public ::testing::Test {
+protected:
+    TempDir root;
+    std::string queue = root.Path() + "\\queue\\";
+    std::string pickup = root.Path() + "\\pickup\\";
+    void SetUp() override { CreateDirectoryA(queue.c_str(), nullptr); }
+    std::string Queue(const char* name, const char* text = "message") {
+        const std::string path = queue + name;
+        WriteFileBytes(path, text);
+        return path;
+    }
+};
+
+TEST_F(QueueFiles, ListsMessagesWithoutLocksOnly) {
+    Queue("FXG000000001.MSG");
+    Queue("FXG000000002.MSG");
+    Queue("FXG000000002.LCK", "");
+    Queue("fxg000000003.msg");
+    Queue("notes.txt");
+    std::vector<std::string> listed = ListQueuedFiles(queue.c_str());
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::string> expected = {queue + "FXG000000001.MSG", queue + "fxg000000003.msg"};
+    EXPECT_EQ(expected, listed);
+    EXPECT_TRUE(HasQueuedFiles(queue.c_str()));
+    DeleteFileA((queue + "FXG000000001.MSG").c_str());
+    DeleteFileA((queue + "fxg000000003.msg").c_str());
+    EXPECT_FALSE(HasQueuedFiles(queue.c_str())) << "a locked message alone counts as nothing queued";
+}
+
+TEST_F(QueueFiles, AClaimIsExclusiveAndItsLockGoesWithIt) {
+    const std::string message = Queue("FXG000000007.MSG");
+    {
+        QueueClaim first;
+        ASSERT_TRUE(first.Claim(message.c_str()));
+        QueueClaim second;
+        EXPECT_FALSE(second.Claim(message.c_str())) << "two claims on one message";
+        EXPECT_TRUE(ListQueuedFiles(queue.c_str()).empty());
+        EXPECT_EQ(0, RecoverStaleLocks(queue.c_str())) << "a held claim is not stale";
+        EXPECT_EQ(std::vector<std::string>{"FXG000000007.LCK"}, Names(queue, "*.LCK"));
+    }
+    EXPECT_TRUE(Names(queue, "*.LCK").empty());
+    EXPECT_EQ(1u, ListQueuedFiles(queue.c_str()).size());
+}
+
+TEST_F(QueueFiles, StaleLocksOfQueuedMessagesAreRecovered) {
+    Queue("FXG000000001.MSG");
+    Queue("FXG000000001.LCK", "Lockcount=1\r\n");
+    Queue("FXG000000009.LCK", "");  // no message of its own: a writer's, left alone
+    EXPECT_EQ(1, RecoverStaleLocks(queue.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"FXG000000009.LCK"}, Names(queue, "*.LCK"));
+    EXPECT_EQ(1u, ListQueuedFiles(queue.c_str()).size());
+}
+
+TEST_F(QueueFiles, MessagesArriveInThePickupUnderConsecutiveNumbersWithNoLockLeft) {
+    const char* texts[] = {"first", "second", "third"};
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        wsprintfA(name, "FXG00000000%d.MSG", 5 - i);
+        const std::string message = Queue(name, texts[i]);
+        std::string delivered;
+        ASSERT_EQ(0u, MoveIntoPickup(message.c_str(), pickup.c_str(), &delivered));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(message.c_str()));
+        EXPECT_EQ(texts[i], ReadFileBytes(delivered));
+    }
+    const std::vector<std::string> expected = {"FXG000000001.MSG", "FXG000000002.MSG", "FXG000000003.MSG"};
+    EXPECT_EQ(expected, Names(pickup, "FXG*"));
+    EXPECT_TRUE(Names(pickup, "*.LCK").empty());
+}
+
+TEST_F(QueueFiles, AnotherSendersLockOrFileTakesTheNextNumberAndStays) {
+    CreateDirectoryA(pickup.c_str(), nullptr);
+    WriteFileBytes(pickup + "FXG000000001.LCK", "Locked");  // another client is moving number 1
+    WriteFileBytes(pickup + "FXG000000002.MSG", "theirs");
+    const std::string message = Queue("FXG000000001.MSG", "ours");
+    std::string delivered;
+    ASSERT_EQ(0u, MoveIntoPickup(message.c_str(), pickup.c_str(), &delivered));
+    EXPECT_EQ(pickup + "FXG000000003.MSG", delivered);
+    EXPECT_EQ("Locked", ReadFileBytes(pickup + "FXG000000001.LCK")) << "a lock that is not ours stays";
+    EXPECT_EQ("theirs", ReadFileBytes(pickup + "FXG000000002.MSG"));
+    EXPECT_EQ("ours", ReadFileBytes(delivered));
+}
+
+TEST_F(QueueFiles, APickupThatCannotBeMadeLeavesTheMessageQueued) {
+    WriteFileBytes(root.File("plainfile"), "x");
+    const std::string badPickup = root.File("plainfile") + "\\pickup\\";
+    const std::string message = Queue("FXG000000001.MSG", "kept");
+    EXPECT_NE(0u, MoveIntoPickup(message.c_str(), badPickup.c_str()));
+    EXPECT_EQ("kept", ReadFileBytes(message));
+    EXPECT_TRUE(Names(queue, "*.LCK").empty());
+}
+
+}  // namespace
