@@ -9,7 +9,6 @@ bool AutoMode = false;
 bool ScannerStart = false;
 bool ScanAndEmail = false;
 bool OpenComposerAtStart = false;
-bool AutoExtractMode = false;
 bool FaxJustComposed = false;
 
 HANDLE ActiveEventHandle = nullptr;
