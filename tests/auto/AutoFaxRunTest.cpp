@@ -91,6 +91,30 @@ protected:
         return value;
     }
 
+    // Delivery by SMTP to the test mail server: STARTTLS, then AUTH as the peer's user.
+    void UseMailServer(const char* password) {
+        ASSERT_TRUE(peer::TrustTestCa());
+        ASSERT_NE(peer::PlainPort(), 0) << "the mail server runs";
+        // Every request goes to the server's address; one of its own for each run, as the peer's
+        // mail folder keeps what earlier runs delivered.
+        mailAddress_ = "autofax-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) +
+                       "@pellinor.test";
+        Put("Domain", "PellinorAddress", mailAddress_.c_str());
+        Put("MailServer", "Server", "localhost");
+        Put("Ports", "SmtpOut", std::to_string(peer::PlainPort()).c_str());
+        Put("MailServer", "SSLSendWithSTARTTLS", "Yes");
+        Put("FaxParms", "RequireAUTH", "Yes");
+        Put("FaxParms", "VerifyTransfer", "No");
+        // The logon is kept protected for this user; the store writes it so.
+        SetClientDirectories(world_.program.c_str(), world_.queue.c_str());
+        {
+            SettingsStore store(world_.Ini().c_str());
+            store.SetAuthLogon(peer::kUser);
+            store.SetAuthPassword(password);
+        }
+        SetClientDirectories("", "");
+    }
+
     void UsePickupFolder() { Put("Domain", "PellinorPath", world_.pickup.c_str()); }
 
     // The driver's documents (jobN.tif with its ".GRP" companion) in the temporary folder and the
@@ -144,6 +168,7 @@ protected:
 
     testenv::TempDir root_;
     ClientWorld world_;
+    std::string mailAddress_;
     std::string cover_;
     std::string page_;
 };
@@ -166,35 +191,32 @@ TEST_F(AutoFaxRun, PrintedPageIsDeliveredIntoThePickupFolder) {
 }
 
 TEST_F(AutoFaxRun, DISABLED_PrintedPageIsDeliveredToTheMailServerAndTheClientEnds) {
-    ASSERT_TRUE(peer::TrustTestCa());
-    ASSERT_NE(peer::PlainPort(), 0) << "the mail server runs";
-    const char* serverAddress = "autofax-run@pellinor.test";
-    Put("Domain", "PellinorAddress", serverAddress);
-    Put("MailServer", "Server", "localhost");
-    Put("Ports", "SmtpOut", std::to_string(peer::PlainPort()).c_str());
-    Put("MailServer", "SSLSendWithSTARTTLS", "Yes");
-    Put("FaxParms", "RequireAUTH", "Yes");
-    Put("FaxParms", "VerifyTransfer", "No");
-    {
-        // The logon is kept protected for this user; the store writes it so.
-        SetClientDirectories(world_.program.c_str(), world_.queue.c_str());
-        SettingsStore store(world_.Ini().c_str());
-        store.SetAuthLogon(peer::kUser);
-        store.SetAuthPassword(peer::kPassword);
-        SetClientDirectories("", "");
-    }
-
+    UseMailServer(peer::kPassword);
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, PrintJob()));
     DWORD code = 1;
     EXPECT_TRUE(client.WaitExit(120000, &code)) << "the client ends after the delivery";
     EXPECT_EQ(code, 0u);
-    const std::vector<std::string> mails = peer::Delivered(serverAddress);
+    const std::vector<std::string> mails = peer::Delivered(mailAddress_);
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_NE(peer::Header(mails[0], "X-Peer-Tls"), "none");
     EXPECT_TRUE(Has(peer::Header(mails[0], "X-Peer-Auth"), peer::kUser)) << peer::Header(mails[0], "X-Peer-Auth");
     ExpectTheSavedFax(testenv::ReadFileBytes(mails[0]));
     ExpectCleanedUp();
+}
+
+TEST_F(AutoFaxRun, DISABLED_FailedDeliveryKeepsTheClientAndItsNotice) {
+    UseMailServer("not-the-password");
+    ClientProcess client;
+    ASSERT_TRUE(StartPrinted(client, PrintJob()));
+    ASSERT_NE(client.WaitForPane(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !DialogsOf(client.Pid()).empty() || !client.Running(); }, 120000));
+    WaitIdle(client);  // an exit command would have been handled by now
+    EXPECT_TRUE(client.Running()) << "the failure notice stays";
+    EXPECT_FALSE(DialogsOf(client.Pid()).empty());
+    EXPECT_EQ(Queued().size(), 1u) << "the fax waits in the queue";
+    EXPECT_TRUE(peer::Delivered(mailAddress_, 0).empty());
+    client.Stop();
 }
 
 TEST_F(AutoFaxRun, SecondAutoStartHandsTheFaxToTheRunningClientAndEnds) {
