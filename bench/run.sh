@@ -46,4 +46,6 @@ rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"
 
 # The fax request builder on the same input (bench/messages).
 bash "$here/messages/run.sh" "$build" "$input" || same=NO
+# SMTP delivery beside curl (bench/smtp).
+bash "$here/smtp/run.sh" "$build" || same=NO
 [ "$same" = yes ]

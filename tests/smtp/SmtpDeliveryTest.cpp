@@ -3,13 +3,19 @@
 // never gives).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/MainPaneLink.h"
+#include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "Peer.h"
 #include "SmtpDouble.h"
@@ -307,6 +313,131 @@ TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
     EXPECT_TRUE(FileExists(LockFileName(held.c_str()).c_str())) << "another process's lock stays";
     EXPECT_TRUE(link_.notices.empty());
     EXPECT_TRUE(peer::Delivered("held@peer.test", 0).empty());
+}
+
+TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
+    const std::string path = QueueFax("undeletable@peer.test");
+    // Another program reads the file and lets nobody delete or rename it meanwhile.
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    Deliver({path});
+    EXPECT_EQ(peer::Delivered("undeletable@peer.test").size(), 1u);
+    EXPECT_TRUE(link_.notices.empty()) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("Delivered message could not be deleted; its lock file")) << Transcript();
+    EXPECT_TRUE(FileExists(LockFileName(path.c_str()).c_str()));
+    // The next flush finds it claimed and leaves it.
+    Deliver({path});
+    EXPECT_FALSE(session_->LoggedStart("Parsing message")) << Transcript();
+    CloseHandle(reader);
+}
+
+// The working window's part for the session dialog: the timer service and the tray tip.
+class PaneLink : public MainPaneLink {
+public:
+    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
+        timers.Create();
+        SetMainPaneLink(this);
+    }
+    ~PaneLink() override { SetMainPaneLink(nullptr); }
+    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
+    bool ExitAfterSend() const override { return false; }
+    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
+    TimeManager timers;
+    std::vector<std::string> tips;
+};
+
+TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
+    PaneLink pane;
+    const std::string first = QueueFax("dialog-first@peer.test");
+    const std::string firstText = testenv::ReadFileBytes(first);
+    const std::string second = QueueFax("dialog-second@peer.test");
+    const std::string secondText = testenv::ReadFileBytes(second);
+    link_.queue = {first, second};
+    link_.justComposed = true;
+    for (const int dialogId : {IDD_TCP_HIDDEN, IDD_TCP_VISIBLE}) {
+        SCOPED_TRACE(dialogId);
+        SmtpWnd session(nullptr, dialogId);
+        EXPECT_EQ(session.Execute(), IDOK);
+        EXPECT_EQ(session.Protocol().LastSucceeded(), dialogId == IDD_TCP_HIDDEN);
+    }
+    ExpectArrived(firstText, "dialog-first@peer.test", "cram faxuser", true);
+    ExpectArrived(secondText, "dialog-second@peer.test", "cram faxuser", true);
+    ExpectRemoved(first);
+    ExpectRemoved(second);
+    EXPECT_TRUE(link_.notices.empty());
+    EXPECT_FALSE(link_.justComposed) << "cleared at the end of the run";
+    EXPECT_FALSE(pane.tips.empty());
+}
+
+// A visible dialog-class window of the thread (the question box over the hidden session).
+HWND FindBox(DWORD threadId) {
+    HWND found = nullptr;
+    for (int i = 0; i < 500 && !found; ++i) {
+        EnumThreadWindows(
+            threadId,
+            [](HWND window, LPARAM result) -> BOOL {
+                char name[16] = "";
+                GetClassNameA(window, name, sizeof name);
+                if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        if (!found)
+            Sleep(20);
+    }
+    return found;
+}
+
+// Presses Disconnect once its window is set up.
+class DisconnectingWnd : public SmtpWnd {
+public:
+    DisconnectingWnd() : SmtpWnd(nullptr, IDD_TCP_HIDDEN) {}
+    void SetupWindow() override {
+        SmtpWnd::SetupWindow();
+        handle = GetHandle();
+        PostMessage(WM_COMMAND, IDC_TCP_DISCONNECT);
+    }
+    std::atomic<HWND> handle{nullptr};
+};
+
+TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
+    PaneLink pane;
+    Put("FaxParms", "RequireAUTH", "No");
+    UsePort(peer::ScriptedPort("silent"));
+    const std::string path = QueueFax("disconnect@scripted.test");
+    link_.queue = {path};
+    DisconnectingWnd session;
+    std::vector<std::string> boxes;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        // No: the session goes on; then Disconnect again, and Yes.
+        HWND box = FindBox(thread);
+        if (!box)
+            return;
+        char text[512] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        boxes.push_back(text);
+        PostMessageA(box, WM_COMMAND, IDNO, 0);
+        while (IsWindow(box))
+            Sleep(20);
+        PostMessageA(session.handle, WM_COMMAND, IDC_TCP_DISCONNECT, 0);
+        box = FindBox(thread);
+        if (box) {
+            boxes.push_back("second");
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
+        }
+    });
+    EXPECT_EQ(session.Execute(), IDOK);
+    user.join();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(boxes.empty() || boxes[0].empty());
+    EXPECT_FALSE(session.Protocol().LastSucceeded());
+    EXPECT_TRUE(link_.notices.empty()) << "a disconnected run shows no notice";
+    EXPECT_TRUE(FileExists(path.c_str()));
+    session.CloseSocket();
 }
 
 }  // namespace

@@ -360,7 +360,12 @@ bool TcpSession::FlushQueue(long& sent, int& result) {
     result = outgoing_.Drain([this](const char* data, int& length) { return socket_.Send(data, length); }, sent);
     if (uploadState_ == Uploading && sent > 0) {
         bytes_ += sent;
-        ShowProgress();
+        // Shown a few times a second: a display update per piece would slow the upload down.
+        const ULONGLONG now = GetTickCount64();
+        if (now - lastProgress_ >= kProgressIntervalMs) {
+            lastProgress_ = now;
+            ShowProgress();
+        }
     }
     if (result == 0 || result == WSAEWOULDBLOCK)
         return true;
@@ -411,6 +416,7 @@ bool TcpSession::BeginUpload(const char* path) {
     encoder_.Reset();
     bytes_ = 0;
     elapsed_ = 0;
+    lastProgress_ = GetTickCount64();
     ShowProgress();
     uploadState_ = Uploading;
     // A server that closes or resets the connection during the upload is noticed at once.
@@ -430,28 +436,32 @@ int TcpSession::SendMessageData() {
         if (outgoing_.Empty()) {
             if (uploadReadDone_)
                 break;
-            char piece[UploadEncoder::kPieceSize];
-            upload_.read(piece, sizeof piece);
-            const size_t got = static_cast<size_t>(upload_.gcount());
-            if (upload_.bad()) {
-                // Without its terminator the server drops the partial message.
-                CloseSocket();
-                Finish();
-                return kSendFailed;
-            }
-            const bool last = upload_.eof();
-            std::string prepared;
-            encoder_.Encode(piece, got, last, prepared);
-            uploadReadDone_ = last;
-            if (tls_) {
-                std::string record;
-                if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
+            // Several pieces go out together (fewer, larger sends); a queue the socket has not
+            // taken whole gets nothing more until it is empty.
+            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
+                char piece[UploadEncoder::kPieceSize];
+                upload_.read(piece, sizeof piece);
+                const size_t got = static_cast<size_t>(upload_.gcount());
+                if (upload_.bad()) {
+                    // Without its terminator the server drops the partial message.
+                    CloseSocket();
                     Finish();
                     return kSendFailed;
                 }
-                outgoing_.Append(record);
-            } else {
-                outgoing_.Append(prepared);
+                const bool last = upload_.eof();
+                std::string prepared;
+                encoder_.Encode(piece, got, last, prepared);
+                uploadReadDone_ = last;
+                if (tls_) {
+                    std::string record;
+                    if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
+                        Finish();
+                        return kSendFailed;
+                    }
+                    outgoing_.Append(record);
+                } else {
+                    outgoing_.Append(prepared);
+                }
             }
         }
         long sent = 0;
@@ -459,6 +469,7 @@ int TcpSession::SendMessageData() {
         if (!FlushQueue(sent, error) || error == WSAEWOULDBLOCK)
             return error;
     }
+    ShowProgress();  // the final count, whatever the interval
     reply_.clear();
     return kUploadFinished;
 }

@@ -192,6 +192,9 @@ private:
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
     long bytes_ = 0;
+    static constexpr ULONGLONG kProgressIntervalMs = 250;
+    static constexpr size_t kUploadBatch = 65536;
+    ULONGLONG lastProgress_ = 0;
     long idleBudget_ = 0;
     long connectBudget_ = 0;
     long protocolBudget_ = 0;

@@ -1,0 +1,134 @@
+// Sends message files through the SMTP session dialog (hidden) to a server over STARTTLS and
+// prints the seconds the run took. Usage: smtp_bench PORT CA.DER FILE...
+// The files are copied into a fresh queue first (the session deletes what it delivered); the
+// exit code is 1 when a file was not delivered.
+#include <winsock2.h>
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/TimeManager.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/MainPaneLink.h"
+#include "KVClient/transport/SecurityProvider_win.h"
+#include "KVClient/transport/SmtpLink.h"
+#include "KVClient/transport/SmtpWnd.h"
+
+namespace {
+
+class Pane : public MainPaneLink {
+public:
+    Pane() : timers(nullptr, IDD_TIMEMANAGER) {
+        timers.Create();
+        SetMainPaneLink(this);
+    }
+    ~Pane() override { SetMainPaneLink(nullptr); }
+    void SetTrayTip(const char*) override { ++tips; }
+    bool ExitAfterSend() const override { return false; }
+    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
+    TimeManager timers;
+    long tips = 0;
+};
+
+class Link : public SmtpLink {
+public:
+    Link() { SetSmtpLink(this); }
+    ~Link() override { SetSmtpLink(nullptr); }
+    std::deque<std::string>& QueuedFiles() override { return queue; }
+    void OpenDeliveryNotice(const char* file, const char* text, const char*) override {
+        std::fprintf(stderr, "not delivered: %s\n%s\n", file, text);
+        ++failures;
+    }
+    bool FaxJustComposed() const override { return false; }
+    void ClearFaxJustComposed() override {}
+    std::deque<std::string> queue;
+    int failures = 0;
+};
+
+bool Trust(const char* derPath) {
+    std::ifstream in(derPath, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string der = bytes.str();
+    HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "ROOT");
+    if (!root || der.empty())
+        return false;
+    const bool ok = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                                     static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr);
+    CertCloseStore(root, 0);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: smtp_bench PORT CA.DER FILE...\n");
+        return 2;
+    }
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    if (!InitSecurityProvider() || !IsTlsAvailable() || !Trust(argv[2])) {
+        std::fprintf(stderr, "no TLS\n");
+        return 2;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string root = std::string(temp) + "tolvane-smtp-bench";
+    const std::string queue = root + "\\queue\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    CreateDirectoryA(queue.c_str(), nullptr);
+    const std::string ini = root + "\\Tolvane.ini";
+    DeleteFileA(ini.c_str());
+    const auto put = [&](const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, ini.c_str());
+    };
+    put("MailServer", "Server", "localhost");
+    put("Ports", "SmtpOut", argv[1]);
+    put("FaxParms", "RequireAUTH", "No");
+    put("FaxParms", "VerifyTransfer", "No");
+    put("Personal", "Email", "bench@client.test");
+    put("Domain", "HeloDomainName", "client.test");
+    SettingsStore store(ini.c_str());
+    SettingsStore::SetInstance(&store);
+
+    Pane pane;
+    Link link;
+    for (int i = 3; i < argc; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", i - 2);
+        const std::string path = queue + name;
+        if (!CopyFileA(argv[i], path.c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s\n", argv[i]);
+            return 2;
+        }
+        link.queue.push_back(path);
+    }
+    const std::deque<std::string> sent = link.queue;
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    {
+        SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
+        session.Execute();
+    }
+    QueryPerformanceCounter(&end);
+    int left = 0;
+    for (const std::string& path : sent)
+        if (FileExists(path.c_str())) {
+            ++left;
+            DeleteFileA(path.c_str());
+        }
+    SettingsStore::SetInstance(nullptr);
+    std::printf("%.3f\n", static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    std::fprintf(stderr, "progress updates of the tray tip: %ld\n", pane.tips);
+    return left == 0 && link.failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SMTP delivery over STARTTLS to a private exim: 50 queued 1 MB messages and one 100 MB message,
+# sent by the client's session dialog and by curl, the same files to the same server in one run;
+# prints both times and the ratios. Called by bench/run.sh with the Wine world up.
+set -uo pipefail
+build="$(realpath "${1:?build directory}")"
+here="$(cd "$(dirname "$0")" && pwd)"
+peers="$here/../../tests/smtp/peer"
+source "$here/../../scripts/wine-env.sh" "$build"  # wine_cmd; the world is already up
+work="$build/bench-data/smtp"
+peer="$work/peer"
+rm -rf "$work"
+mkdir -p "$work/small" "$work/big"
+winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
+
+bash "$peers/exim_up.sh" "$peer" main || { echo "exim did not start"; exit 1; }
+ok=yes
+trap 'bash "$peers/exim_down.sh" "$peer" main; [ "$ok" = yes ] || cat "$work/ours.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
+port="$(cut -d' ' -f1 "$peer/main.ports")"
+
+# Message files as the queue holds them: a header block, then base64 lines of 76 characters.
+/usr/bin/python3 - "$work" <<'PY'
+import base64, os, sys
+work = sys.argv[1]
+def message(path, size, n):
+    head = ("From: bench@client.test\r\nX-Pellinor-Deliver-To: bench@peer.test\r\n"
+            "Subject: bench %d\r\nMessage-Id: <bench.%d@client.test>\r\n\r\n" % (n, n)).encode()
+    raw = base64.b64encode(os.urandom(size * 3 // 4 + 57))
+    lines = b"\r\n".join(raw[i:i + 76] for i in range(0, len(raw), 76))
+    with open(path, "wb") as f:
+        f.write(head + lines[:size - len(head) - 2] + b"\r\n")
+for n in range(50):
+    message("%s/small/m%02d.msg" % (work, n), 1024 * 1024, n)
+message(work + "/big/big.msg", 100 * 1024 * 1024, 100)
+PY
+
+small=("$work"/small/*.msg)
+ours() {  # files...: seconds inside the program
+  local args=()
+  for f in "$@"; do args+=("$(winpath "$f")"); done
+  wine_cmd wine "$build/bench/smtp/smtp_bench.exe" "$port" "$(winpath "$peer/ca.der")" "${args[@]}" 2>"$work/ours.err" | tr -d '\r'
+}
+theirs() {  # files...: seconds for one curl per file
+  local start end
+  start=$(date +%s.%N)
+  for f in "$@"; do
+    curl -s --ssl-reqd --cacert "$peer/ca.crt" "smtp://localhost:$port" --mail-from bench@client.test \
+      --mail-rcpt bench@peer.test --upload-file "$f" || return 1
+  done
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+# Best of three (small set) and of two (large file), the two clients alternating.
+ours_small=""; curl_small=""; ours_big=""; curl_big=""
+for _ in 1 2 3; do
+  t=$(ours "${small[@]}") || ok=NO; ours_small=$(best "$ours_small" "$t")
+  t=$(theirs "${small[@]}") || ok=NO; curl_small=$(best "$curl_small" "$t")
+done
+for _ in 1 2; do
+  t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t")
+  t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t")
+done
+tips=$(tr -d '\r' < "$work/ours.err" | grep -o '[0-9]*$' | tail -1)
+
+echo "SMTP over STARTTLS to a local exim (best of three runs, of two for 100 MB):"
+echo "  50 x 1 MB:  curl ${curl_small} s, session dialog ${ours_small} s"
+echo "  1 x 100 MB: curl ${curl_big} s, session dialog ${ours_big} s (${tips:-?} tray-tip updates)"
+awk -v os="$ours_small" -v cs="$curl_small" -v ob="$ours_big" -v cb="$curl_big" 'BEGIN {
+  printf "  ratio session / curl, 50 x 1 MB  = %.2f (goal 1.5 or less)\n", os / cs;
+  printf "  ratio session / curl, 1 x 100 MB = %.2f (goal 1.5 or less)\n", ob / cb }'
+echo "  every file delivered: $ok"
+[ "$ok" = yes ]
