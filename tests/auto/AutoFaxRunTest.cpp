@@ -133,8 +133,9 @@ protected:
     std::string Job(const char* extension = "tif") const { return root_.Path() + "\\spool\\job1." + extension; }
 
     // The driver's six-argument start: the page list second, the mode word third, the page fourth.
-    bool StartPrinted(ClientProcess& client, const std::string& pageList) {
-        return client.Start(world_.exe, world_.appdata, "PellinorPrinter \"" + pageList + "\" Fax 1 0 0");
+    bool StartPrinted(ClientProcess& client, const std::string& pageList, const char* mode = "Fax") {
+        return client.Start(world_.exe, world_.appdata,
+                            "PellinorPrinter \"" + pageList + "\" " + mode + " 1 0 0");
     }
 
     bool SemaphoreExists() const { return Exists(world_.program + "AutoFaxing.sem"); }
@@ -238,6 +239,26 @@ TEST_F(AutoFaxRun, SecondAutoStartHandsTheFaxToTheRunningClientAndEnds) {
     EXPECT_TRUE(running.Running());
     running.Stop();
     ExpectCleanedUp();
+}
+
+TEST_F(AutoFaxRun, RecognitionJobGoesOutForExtractionAndLeavesTheIniAlone) {
+    UsePickupFolder();
+    Put("FaxParms", "AutoFax", "No");  // the mode word alone asks for it
+    ClientProcess client;
+    ASSERT_TRUE(StartPrinted(client, PrintJob(), "FaxOCR"));
+    const std::vector<std::string> delivered = WaitForPickup();
+    ASSERT_EQ(delivered.size(), 1u);
+    const std::string m = testenv::ReadFileBytes(world_.pickup + delivered[0]);
+    EXPECT_TRUE(Has(m, "CLIENTVERSION: 7.2.2\r\nAUTOEXTRACT: TRUE\r\n")) << m;
+    EXPECT_FALSE(Has(m, "FAXNUMBER: "));
+    EXPECT_FALSE(Has(m, "FAXSUBJECT: "));
+    EXPECT_EQ(PartBody(m, "job1.tif"), page_);
+    EXPECT_EQ(PartBody(m, "Urgent.cpe"), "") << "no cover page entry for extraction";
+    EXPECT_EQ(Get("FaxParms", "LastFaxNumber"), "03-5555-0101") << "the INI file is not changed";
+    EXPECT_EQ(Get("FaxParms", "AutoFax"), "No");
+    client.Stop();
+    EXPECT_FALSE(Exists(Job()));
+    EXPECT_FALSE(SemaphoreExists());
 }
 
 TEST_F(AutoFaxRun, MissingPrintedPageQueuesNothing) {
