@@ -10,7 +10,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/Registry.h"
 #include "KVClient/foundation/SettingsStore.h"
-#include "KVClient/transport/RasState.h"
+#include "KVClient/transport/SecurityProvider_win.h"
 #include "owl/OwlMain.h"
 
 namespace {
@@ -67,6 +67,7 @@ int OwlMain(int argc, char* argv[]) {
     auto store = std::make_unique<SettingsStore>(ClientIniPath);
     SettingsStore::SetInstance(store.get());
     SettleModes(*store, options.ocr, options.printDriverStart);
+    InitSecurityProvider();  // without it the sessions run in plain text
 
     int result = 0;
     if (!CheckSingleInstance(options.printDriverStart)) {

@@ -50,18 +50,22 @@ BOOL CALLBACK FindOwnWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
-// An environment block with APPDATA replaced.
-std::vector<char> EnvironmentWith(const std::string& appdata) {
+// This process's environment block with the settings given replacing those of the same name.
+std::vector<char> EnvironmentWith(std::vector<std::string> settings) {
     std::vector<char> block;
     char* strings = GetEnvironmentStringsA();
     for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
-        if (_strnicmp(entry, "APPDATA=", 8) == 0)
-            continue;
-        block.insert(block.end(), entry, entry + std::strlen(entry) + 1);
+        bool replaced = false;
+        for (const std::string& own : settings) {
+            const size_t nameLength = own.find('=') + 1;
+            replaced = replaced || _strnicmp(entry, own.c_str(), nameLength) == 0;
+        }
+        if (!replaced)
+            block.insert(block.end(), entry, entry + std::strlen(entry) + 1);
     }
     FreeEnvironmentStringsA(strings);
-    const std::string own = "APPDATA=" + appdata;
-    block.insert(block.end(), own.c_str(), own.c_str() + own.size() + 1);
+    for (const std::string& own : settings)
+        block.insert(block.end(), own.c_str(), own.c_str() + own.size() + 1);
     block.push_back('\0');
     return block;
 }
@@ -76,9 +80,12 @@ HWND FrameOf(DWORD pid) {
 
 ClientProcess::~ClientProcess() { Stop(); }
 
-bool ClientProcess::Start(const std::string& exe, const std::string& appdata, const std::string& arguments) {
+bool ClientProcess::Start(const std::string& exe, const std::string& appdata, const std::string& arguments,
+                          const std::vector<std::string>& settings) {
     std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
-    std::vector<char> environment = EnvironmentWith(appdata);
+    std::vector<std::string> all = settings;
+    all.push_back("APPDATA=" + appdata);
+    std::vector<char> environment = EnvironmentWith(all);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(), nullptr,

@@ -30,7 +30,9 @@ public:
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
 
-    bool Start(const std::string& exe, const std::string& appdata, const std::string& arguments = "");
+    // environment: further NAME=VALUE settings of the client's environment.
+    bool Start(const std::string& exe, const std::string& appdata, const std::string& arguments = "",
+               const std::vector<std::string>& environment = {});
     // The working window once the client runs; null when none appeared within the wait.
     HWND WaitForPane(DWORD waitMs = 30000);
     HWND Pane() const { return pane_; }

@@ -205,6 +205,56 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
+// Wine loads the rasapi32 double beside the client only when told so; a started program reads the
+// instruction from the registry (per program name), not from the environment it is given.
+class NativeRasForClient {
+public:
+    static constexpr const char* kKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";
+    NativeRasForClient() {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == 0) {
+            RegSetValueExA(key, "rasapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
+            RegCloseKey(key);
+        }
+    }
+    ~NativeRasForClient() { RegDeleteKeyA(HKEY_CURRENT_USER, kKey); }
+};
+
+// The dial-up before the flush, with the rasapi32 double beside the client: a connected dial lets
+// the faxes go; a dial that fails on every attempt leaves them queued.
+TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
+    NativeRasForClient native;
+    struct DialCase {
+        const char* name;
+        const char* script;
+        size_t delivered;
+    };
+    static const DialCase cases[] = {
+        {"connects", "dial=connect", 1},
+        {"fails twice", "dial=fail:678", 0},
+    };
+    for (const DialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\rasapi32.dll").c_str(),
+                              (world.program + "rasapi32.dll").c_str(), FALSE));
+        world.WriteIni(world.pickup);
+        WritePrivateProfileStringA("RAS", "ConnectFirst", "Yes", world.Ini().c_str());
+        WritePrivateProfileStringA("RAS", "HostProfile", "Office", world.Ini().c_str());
+        WritePrivateProfileStringA("RAS", "RedialAttempts", "2", world.Ini().c_str());
+        WritePrivateProfileStringA("RAS", "WaitForConnect", "10", world.Ini().c_str());
+        world.QueueMessage("FXG000000001.MSG", "dialled");
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {std::string("TOLVANE_FAKE_RAS=") + c.script}));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(c.delivered, FileNames(world.pickup, "FXG*.MSG").size());
+        EXPECT_EQ(1 - c.delivered, FileNames(world.queue, "FXG*.MSG").size());
+    }
+}
+
 TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     TempDir root;
     ClientWorld world(root.Path());

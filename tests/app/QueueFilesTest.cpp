@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KVClient/app/QueueFiles.h"
+#include "KVClient/transport/SendLock_win.h"
 #include "support/TestEnv.h"
 
 using testenv::ReadFileBytes;
@@ -61,9 +62,9 @@ TEST_F(QueueFiles, ListsMessagesWithoutLocksOnly) {
 TEST_F(QueueFiles, AClaimIsExclusiveAndItsLockGoesWithIt) {
     const std::string message = Queue("FXG000000007.MSG");
     {
-        QueueClaim first;
+        SendLock first;
         ASSERT_TRUE(first.Claim(message.c_str()));
-        QueueClaim second;
+        SendLock second;
         EXPECT_FALSE(second.Claim(message.c_str())) << "two claims on one message";
         EXPECT_TRUE(ListQueuedFiles(queue.c_str()).empty());
         EXPECT_EQ(0, RecoverStaleLocks(queue.c_str())) << "a held claim is not stale";
@@ -77,9 +78,11 @@ TEST_F(QueueFiles, StaleLocksOfQueuedMessagesAreRecovered) {
     Queue("FXG000000001.MSG");
     Queue("FXG000000001.LCK", "Lockcount=1\r\n");
     Queue("FXG000000009.LCK", "");  // no message of its own: a writer's, left alone
+    Queue("FXG000000003.MSG");
+    Queue("FXG000000003.LCK", "Delivered\r\n");  // sent, but the message could not be removed
     EXPECT_EQ(1, RecoverStaleLocks(queue.c_str()));
-    EXPECT_EQ(std::vector<std::string>{"FXG000000009.LCK"}, Names(queue, "*.LCK"));
-    EXPECT_EQ(1u, ListQueuedFiles(queue.c_str()).size());
+    EXPECT_EQ((std::vector<std::string>{"FXG000000003.LCK", "FXG000000009.LCK"}), Names(queue, "*.LCK"));
+    EXPECT_EQ(std::vector<std::string>{queue + "FXG000000001.MSG"}, ListQueuedFiles(queue.c_str()));
 }
 
 TEST_F(QueueFiles, MessagesArriveInThePickupUnderConsecutiveNumbersWithNoLockLeft) {

@@ -27,6 +27,8 @@ constexpr const char* kDefaultTip = "Pellinor SMTP Client v7.2.2";
 constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/";
 }  // namespace
 
+const char* TrayTipText(const char* tip) { return (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip; }
+
 void BringToFront(OWL::TWindow* window) {
     if (!window || !window->GetHandle())
         return;
@@ -76,7 +78,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
 END_RESPONSE_TABLE;
 
-PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
+PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this), sessionLink_(*this) {
     ClearDialUpState();
     CurrentNotice = nullptr;
 }
@@ -98,6 +100,8 @@ PaneWnd::~PaneWnd() {
     QueuedFiles.clear();
     if (GetMainPaneLink() == &link_)
         SetMainPaneLink(nullptr);
+    if (GetSmtpLink() == &sessionLink_)
+        SetSmtpLink(nullptr);
     if (MainPane == this) {
         MainPane = nullptr;
         SetWorkingWindowHandle(nullptr);
@@ -109,6 +113,7 @@ void PaneWnd::SetupWindow() {
     MainPane = this;
     SetWorkingWindowHandle(GetHandle());
     SetMainPaneLink(&link_);
+    SetSmtpLink(&sessionLink_);
     LoadListener();
     trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
@@ -248,8 +253,7 @@ bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = UM_TRAY_NOTIFY;
     data.hIcon = icon;
-    const char* shown = (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip;
-    lstrcpynA(data.szTip, shown, sizeof data.szTip);
+    lstrcpynA(data.szTip, TrayTipText(tip), sizeof data.szTip);
     return Shell_NotifyIconA(message, &data) != FALSE;
 }
 
@@ -292,6 +296,13 @@ void PaneWnd::Link::SetTrayTip(const char* tip) {
 TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
 
 bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
+
+void PaneWnd::SessionLink::OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
+    ::OpenDeliveryNotice(queuedFile, text, caption);
+}
+
+bool PaneWnd::SessionLink::FaxJustComposed() const { return ::FaxJustComposed; }
+void PaneWnd::SessionLink::ClearFaxJustComposed() { ::FaxJustComposed = false; }
 
 bool PaneWnd::MayExitAfterSend() const {
     if (NoticeShown)

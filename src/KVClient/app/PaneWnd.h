@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KVClient/transport/MainPaneLink.h"
+#include "KVClient/transport/SmtpLink.h"
 #include "owl/Window.h"
 
 class SocketManager;
@@ -106,7 +107,21 @@ private:
         PaneWnd& pane_;
     };
 
+    // What the SMTP session asks of this window.
+    class SessionLink : public SmtpLink {
+    public:
+        explicit SessionLink(PaneWnd& pane) : pane_(pane) {}
+        std::deque<std::string>& QueuedFiles() override { return pane_.QueuedFiles; }
+        void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) override;
+        bool FaxJustComposed() const override;
+        void ClearFaxJustComposed() override;
+
+    private:
+        PaneWnd& pane_;
+    };
+
     Link link_;
+    SessionLink sessionLink_;
     RasDialog* dialWindow_ = nullptr;
     SocketManager* socketManager_ = nullptr;
     TimeManager* timeManager_ = nullptr;
@@ -117,6 +132,10 @@ private:
 
 // The working window, from the start of its set-up to its destruction; null otherwise.
 extern PaneWnd* MainPane;
+
+// The tray tip shown for a requested tip: the tip itself when it is not empty and shorter than 63
+// characters, otherwise the program's default.
+const char* TrayTipText(const char* tip);
 
 // Brings a window of ours to the front (an open composer, wizard or settings editor).
 void BringToFront(OWL::TWindow* window);

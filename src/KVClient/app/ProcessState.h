@@ -34,6 +34,7 @@ extern bool ScannerStart;         // the composer opens on the scanning page and
 extern bool ScanAndEmail;         // the compose was started by scan-and-e-mail
 extern bool OpenComposerAtStart;  // the working window opens the composer after start-up
 extern bool AutoExtractMode;      // the start files are submitted for the server's extraction
+                                  // (kept with the submission messages, which read it)
 
 // A compose has just queued a fax (set by the compose command).
 extern bool FaxJustComposed;

@@ -1,5 +1,7 @@
 #include "KVClient/app/QueueFiles.h"
 
+#include <cstring>
+
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
 
@@ -21,6 +23,18 @@ void ForEachMessage(const char* directory, Visit visit) {
             break;
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+bool MarkedDelivered(const std::string& lock) {
+    HANDLE file = CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char head[9] = "";
+    DWORD got = 0;
+    ReadFile(file, head, sizeof head, &got, nullptr);
+    CloseHandle(file);
+    return got == sizeof head && std::memcmp(head, "Delivered", sizeof head) == 0;
 }
 
 bool Locked(const std::string& message) { return FileExists(LockFileName(message.c_str()).c_str()); }
@@ -77,28 +91,12 @@ bool HasQueuedFiles(const char* queueDirectory) {
     return any;
 }
 
-bool QueueClaim::Claim(const char* messagePath) {
-    Release();
-    lockPath_ = LockFileName(messagePath);
-    lock_ = CreateFileA(lockPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    return lock_ != INVALID_HANDLE_VALUE;
-}
-
-void QueueClaim::Release() {
-    if (lock_ == INVALID_HANDLE_VALUE)
-        return;
-    CloseHandle(lock_);
-    lock_ = INVALID_HANDLE_VALUE;
-    DeleteFileA(lockPath_.c_str());
-}
-
 int RecoverStaleLocks(const char* queueDirectory) {
     int recovered = 0;
     ForEachMessage(queueDirectory, [&](const std::string& message) {
         const std::string lock = LockFileName(message.c_str());
         // A lock that a live process holds open cannot be deleted.
-        if (FileExists(lock.c_str()) && DeleteFileA(lock.c_str()))
+        if (FileExists(lock.c_str()) && !MarkedDelivered(lock) && DeleteFileA(lock.c_str()))
             ++recovered;
         return true;
     });

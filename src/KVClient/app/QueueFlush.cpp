@@ -13,6 +13,7 @@
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
+#include "KVClient/transport/SendLock_win.h"
 #include "KVClient/transport/TcpSession.h"
 
 namespace {
@@ -87,7 +88,7 @@ void PaneWnd::FlushQueue() {
         return;
     const std::string pickup = store.GetServerRfc822Path();
     if (pickup.empty()) {
-        const int templateId = store.GetBool("FaxParms", "VerifyTransfer", "Yes") ? 1199 : 1198;
+        const int templateId = store.GetBool("FaxParms", "VerifyTransfer", "Yes") ? IDD_TCP_VISIBLE : IDD_TCP_HIDDEN;
         ModalRun run;
         RunSmtpSession(this, templateId);
         return;
@@ -99,7 +100,7 @@ void PaneWnd::DeliverToPickup(const std::string& pickupDirectory) {
     while (!QueuedFiles.empty()) {
         const std::string message = QueuedFiles.front();
         QueuedFiles.pop_front();
-        QueueClaim claim;
+        SendLock claim;
         if (!claim.Claim(message.c_str()))
             continue;  // another client has it now
         if (GetFileAttributesA(message.c_str()) == INVALID_FILE_ATTRIBUTES)

@@ -1,5 +1,8 @@
 #include "KVClient/app/SmtpRun.h"
 
-// Until the SMTP session lands the queue waits for a pickup directory: nothing is sent and
-// nothing is lost.
-void RunSmtpSession(OWL::TWindow*, int) {}
+#include "KVClient/transport/SmtpWnd.h"
+
+void RunSmtpSession(OWL::TWindow* parent, int templateId) {
+    SmtpWnd session(parent, templateId);
+    session.Execute();
+}

@@ -1,6 +1,5 @@
 // Runs the SMTP session modally over the working window's queued files (dialog template 1199,
-// visible, or 1198). The session window is the transport's; this is the one place the flush
-// starts it.
+// visible, or 1198); the session takes the files from the front of the list and claims each.
 #pragma once
 
 namespace OWL {

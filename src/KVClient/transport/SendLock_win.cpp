@@ -27,8 +27,15 @@ void SendLock::Release() {
 }
 
 void SendLock::Keep() {
-    if (handle_ != INVALID_HANDLE_VALUE)
+    if (handle_ != INVALID_HANDLE_VALUE) {
+        // Marked, so the start-up's recovery of stale locks never frees a delivered message.
+        static const char kText[] = "Delivered\r\n";
+        DWORD written = 0;
+        SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
+        WriteFile(handle_, kText, sizeof kText - 1, &written, nullptr);
+        SetEndOfFile(handle_);
         CloseHandle(handle_);
+    }
     handle_ = INVALID_HANDLE_VALUE;
     path_.clear();
 }

@@ -18,7 +18,8 @@ public:
     bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
     // Closes and deletes the lock file.
     void Release();
-    // Closes the lock file and leaves it on disk: the message stays claimed.
+    // Closes the lock file and leaves it on disk, marked "Delivered": the message stays claimed,
+    // also across the recovery of stale locks.
     void Keep();
     const std::string& Path() const { return path_; }
 
