@@ -191,7 +191,7 @@ TEST_F(AutoFaxRun, PrintedPageIsDeliveredIntoThePickupFolder) {
     ExpectCleanedUp();
 }
 
-TEST_F(AutoFaxRun, DISABLED_PrintedPageIsDeliveredToTheMailServerAndTheClientEnds) {
+TEST_F(AutoFaxRun, PrintedPageIsDeliveredToTheMailServerAndTheClientEnds) {
     UseMailServer(peer::kPassword);
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, PrintJob()));
@@ -206,7 +206,7 @@ TEST_F(AutoFaxRun, DISABLED_PrintedPageIsDeliveredToTheMailServerAndTheClientEnd
     ExpectCleanedUp();
 }
 
-TEST_F(AutoFaxRun, DISABLED_FailedDeliveryKeepsTheClientAndItsNotice) {
+TEST_F(AutoFaxRun, FailedDeliveryKeepsTheClientAndItsNotice) {
     UseMailServer("not-the-password");
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, PrintJob()));
