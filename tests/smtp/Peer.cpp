@@ -54,6 +54,26 @@ int ScriptedPort(const std::string& scenario) {
     return 0;
 }
 
+Port465::Port465() {
+    const std::vector<std::string> port = Words("port465.port");
+    if (port.empty())
+        return;
+    lease_ = Connect(std::stoi(port[0]));
+    if (lease_ == INVALID_SOCKET)
+        return;
+    SendAll(lease_, "up\n");
+    std::string answer;
+    char c;
+    while (recv(lease_, &c, 1, 0) == 1 && c != '\n')
+        answer += c;
+    ready_ = answer == "ok";
+}
+
+Port465::~Port465() {
+    if (lease_ != INVALID_SOCKET)
+        closesocket(lease_);
+}
+
 bool TrustTestCa() {
     static bool trusted = false;
     if (trusted)

@@ -20,6 +20,21 @@ int WrongNamePort();
 // A scripted server ("ehlo500", "data250", ...; see peer/scripted_smtp.py).
 int ScriptedPort(const std::string& scenario);
 
+// Port 465 (exim with TLS on connect) for as long as the object lives; other tests, also of
+// other runs on this machine, wait meanwhile. Ready() is false when it could not be had.
+class Port465 {
+public:
+    Port465();
+    ~Port465();
+    Port465(const Port465&) = delete;
+    Port465& operator=(const Port465&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    SOCKET lease_ = INVALID_SOCKET;
+    bool ready_ = false;
+};
+
 // Adds the test CA to the current user's trusted roots (once per process).
 bool TrustTestCa();
 

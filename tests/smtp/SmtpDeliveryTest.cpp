@@ -11,6 +11,7 @@
 
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
@@ -124,46 +125,44 @@ protected:
         EXPECT_TRUE(session_->LoggedStart("SMTP session abnormally terminated")) << Transcript();
     }
 
+    void DeliverOne(const std::string& address, bool login, bool tls);
+
     LinkDouble link_;
     std::unique_ptr<SmtpDouble> session_;
 };
 
-TEST_F(SmtpDelivery, EveryWayInWithEitherMechanism) {
-    struct Case {
-        const char* name;
-        int port;
-        bool login;
-        const char* auth;
-        bool tls;
-    };
-    const Case cases[] = {
-        {"plain, CRAM-MD5", peer::PlainPort(), false, "cram faxuser", true},
-        {"plain, LOGIN", peer::PlainPort(), true, "login faxuser", true},
-        {"implicit TLS, CRAM-MD5", 465, false, "cram faxuser", true},
-        {"implicit TLS, LOGIN", 465, true, "login faxuser", true},
-    };
-    // STARTTLS first, then the same server without it.
+// One message for the address over the configured port; checks what arrived and the transcript.
+void SmtpDelivery::DeliverOne(const std::string& address, bool login, bool tls) {
+    Put("Domain", "HeloDomainName", login ? "login-only.client.test" : "client.test");
+    const std::string path = QueueFax(address);
+    const std::string file = testenv::ReadFileBytes(path);
+    Deliver({path});
+    ExpectArrived(file, address, login ? "login faxuser" : "cram faxuser", tls);
+    ExpectRemoved(path);
+    EXPECT_TRUE(link_.notices.empty());
+    EXPECT_EQ(session_->LoggedStart("SSL negotiation successful"), tls) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
+    EXPECT_TRUE(session_->Logged(login ? "AUTH LOGIN" : "AUTH CRAM-MD5")) << Transcript();
+}
+
+TEST_F(SmtpDelivery, PlainAndStartTlsWithEitherMechanism) {
     for (const bool startTls : {true, false}) {
         Put("MailServer", "SSLSendWithSTARTTLS", startTls ? "Yes" : "No");
-        for (const Case& c : cases) {
-            const bool tls = c.port == 465 || startTls;
-            if (c.port == 465 && !startTls)
-                continue;
-            SCOPED_TRACE(std::string(c.name) + (startTls ? ", STARTTLS allowed" : ", STARTTLS not used"));
-            UsePort(c.port);
-            Put("Domain", "HeloDomainName", c.login ? "login-only.client.test" : "client.test");
-            const std::string address =
-                std::string(c.login ? "login" : "cram") + (c.port == 465 ? "-465" : tls ? "-starttls" : "-plain") + "@peer.test";
-            const std::string path = QueueFax(address);
-            const std::string file = testenv::ReadFileBytes(path);
-            Deliver({path});
-            ExpectArrived(file, address, c.auth, tls);
-            ExpectRemoved(path);
-            EXPECT_TRUE(link_.notices.empty());
-            EXPECT_EQ(session_->LoggedStart("SSL negotiation successful"), tls) << Transcript();
-            EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
-            EXPECT_TRUE(session_->Logged(c.login ? "AUTH LOGIN" : "AUTH CRAM-MD5")) << Transcript();
+        for (const bool login : {false, true}) {
+            SCOPED_TRACE(std::string(login ? "LOGIN" : "CRAM-MD5") + (startTls ? ", STARTTLS" : ", plain"));
+            DeliverOne(std::string(login ? "login" : "cram") + (startTls ? "-starttls" : "-plain") + "@peer.test", login,
+                       startTls);
         }
+    }
+}
+
+TEST_F(SmtpDelivery, ImplicitTlsOnPort465WithEitherMechanism) {
+    peer::Port465 port;
+    ASSERT_TRUE(port.Ready());
+    UsePort(465);
+    for (const bool login : {false, true}) {
+        SCOPED_TRACE(login ? "LOGIN" : "CRAM-MD5");
+        DeliverOne(std::string(login ? "login" : "cram") + "-465@peer.test", login, true);
     }
 }
 
@@ -371,9 +370,9 @@ TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
 }
 
 // A visible dialog-class window of the thread (the question box over the hidden session).
-HWND FindBox(DWORD threadId) {
+HWND FindBox(DWORD threadId, int rounds = 500) {
     HWND found = nullptr;
-    for (int i = 0; i < 500 && !found; ++i) {
+    for (int i = 0; i < rounds && !found; ++i) {
         EnumThreadWindows(
             threadId,
             [](HWND window, LPARAM result) -> BOOL {
@@ -438,6 +437,52 @@ TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
     EXPECT_TRUE(link_.notices.empty()) << "a disconnected run shows no notice";
     EXPECT_TRUE(FileExists(path.c_str()));
     session.CloseSocket();
+}
+
+TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
+    PaneLink pane;
+    Put("FaxParms", "VerifyTransfer", "Yes");
+    struct Case {
+        const char* name;
+        int port;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"delivered", peer::PlainPort(), true},
+        {"refused", peer::UntrustedPort(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePort(c.port);
+        const std::string path = QueueFax(std::string("composed-") + c.name + "@peer.test");
+        link_.queue = {path};
+        link_.justComposed = true;
+        std::string box;
+        const DWORD thread = GetCurrentThreadId();
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            // The hidden session dialog is not found; the box is.
+            while (!done) {
+                HWND found = FindBox(thread, 1);
+                if (found) {
+                    char text[256] = "";
+                    GetDlgItemTextA(found, 0xFFFF, text, sizeof text);
+                    box = text;
+                    PostMessageA(found, WM_COMMAND, IDOK, 0);
+                    return;
+                }
+            }
+        });
+        {
+            SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
+            session.Execute();
+        }
+        done = true;
+        user.join();
+        EXPECT_EQ(box, c.confirmed ? LoadResString(IDS_SMTP_TRANSFERRED) : "");
+        EXPECT_FALSE(link_.justComposed);
+        DeleteFileA(path.c_str());
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 dir="${1:?folder}"
 here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/exim_down.sh" "$dir" main
-bash "$here/exim_down.sh" "$dir" implicit
-if [ -f "$dir/scripted.pid" ]; then
-  pid="$(cat "$dir/scripted.pid")"
+for name in scripted port465; do
+  [ -f "$dir/$name.pid" ] || continue
+  pid="$(cat "$dir/$name.pid")"
   kill "$pid" 2>/dev/null || true
   for _ in $(seq 1 100); do [ -d "/proc/$pid" ] || break; sleep 0.05; done
-  rm -f "$dir/scripted.pid" "$dir/scripted.ports"
-fi
+  rm -f "$dir/$name.pid"
+done
+bash "$here/exim_down.sh" "$dir" implicit
+rm -f "$dir/scripted.ports" "$dir/port465.port"
 exit 0

@@ -1,0 +1,52 @@
+// The session's small pieces: the claim on a queued file and the notice text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/resource.h"
+#include "KVClient/transport/SendLock_win.h"
+#include "KVClient/transport/SmtpProtocol.h"
+#include "support/TestEnv.h"
+
+TEST(SendLock, ClaimIsExclusiveAndSaysLockcount) {
+    testenv::TempDir dir;
+    const std::string message = dir.File("FXG000000007.MSG");
+    const std::string lock = dir.File("FXG000000007.LCK");
+    ASSERT_TRUE(testenv::WriteFileBytes(message, "x"));
+    {
+        SendLock first;
+        ASSERT_TRUE(first.Claim(message.c_str()));
+        EXPECT_EQ(testenv::ReadFileBytes(lock), "Lockcount=1\r\n");
+        SendLock second;  // another client process
+        EXPECT_FALSE(second.Claim(message.c_str()));
+        EXPECT_FALSE(second.Held());
+        // Nobody removes a held lock as stale.
+        EXPECT_FALSE(DeleteFileA(lock.c_str()));
+    }
+    EXPECT_FALSE(FileExists(lock.c_str())) << "released when the claim goes";
+    SendLock kept;
+    ASSERT_TRUE(kept.Claim(message.c_str()));
+    kept.Keep();
+    EXPECT_TRUE(FileExists(lock.c_str()));
+    SendLock again;
+    EXPECT_FALSE(again.Claim(message.c_str())) << "a kept claim still holds the file";
+}
+
+TEST(SmtpNotice, LastLinesWithoutStampsAndNumbers) {
+    const std::string longText(200, 'x');
+    const std::vector<std::string> lines = {
+        "[12/16/2026 13:00:00]  [312:1] 535 Incorrect authentication data",
+        "[12/16/2026 13:00:01]  [-1:1] " + longText,
+    };
+    const std::string text = SmtpProtocol::NoticeText("mail.example", lines);
+    char head[512];
+    FormatResString(head, sizeof head, IDS_SMTP_NOTICE_HEAD, "mail.example");
+    // Each line cut to 128 characters before the stamp and numbers go.
+    const std::string cut = std::string(128 - std::string("[12/16/2026 13:00:01]  [-1:1] ").size(), 'x');
+    EXPECT_EQ(text, std::string(head) + "  ... 535 Incorrect authentication data\r\n" + "  ... " + cut + "\r\n" +
+                        LoadResString(IDS_SMTP_NOTICE_TAIL));
+}
