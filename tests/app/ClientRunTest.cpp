@@ -13,7 +13,6 @@
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using testenv::FileNames;
 using testenv::ReadFileBytes;
 using testenv::TempDir;
 using testenv::WriteFileBytes;

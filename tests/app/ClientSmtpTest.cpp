@@ -11,7 +11,6 @@
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using testenv::FileNames;
 using testenv::ReadFileBytes;
 using testenv::TempDir;
 

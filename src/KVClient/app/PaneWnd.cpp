@@ -175,14 +175,20 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
     if (StartWinSock() && AutoMode &&
         (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
         AutoMode = false;
-        AutoFaxSubmit();
-        if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
-            CloseHandle(other);
-            PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
-            return 0;
+        // A start without a printed page goes on as one that sent nothing; a fax that could not be
+        // queued keeps this client, so the user still has it.
+        const AutoFaxOutcome outcome = AutoFaxSubmit();
+        if (outcome != AutoFaxOutcome::NothingToSend) {
+            if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
+                CloseHandle(other);
+                if (outcome == AutoFaxOutcome::Queued) {
+                    PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
+                    return 0;
+                }
+            } else if (!ActiveEventHandle) {
+                ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+            }
         }
-        if (!ActiveEventHandle)
-            ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
     }
     // Locks left by a client that ended without removing them would hide their faxes for ever.
     RecoverStaleLocks(QueueDirectory());
