@@ -10,6 +10,7 @@
 
 #include "KVClient/transport/SmtpProtocol.h"
 #include "KVClient/transport/TcpSession.h"
+#include "support/SessionWindowDouble.h"
 
 class SmtpDouble : public TcpSession, public SmtpWindow {
 public:
@@ -63,7 +64,8 @@ public:
     bool closed = false;
 
 private:
-    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
-    HWND window_ = nullptr;
-    std::vector<char> lookupBuffer_;
+    // The next-message message and the three ticks; the window passes everything else on.
+    bool HandleMessage(UINT message, WPARAM wParam);
+
+    testenv::SessionWindowDouble window_{*this, [this](UINT m, WPARAM wp) { return HandleMessage(m, wp); }};
 };
