@@ -300,7 +300,7 @@ bool PaneWnd::Link::FaxJustComposed() const { return ::FaxJustComposed; }
 void PaneWnd::Link::ClearFaxJustComposed() { ::FaxJustComposed = false; }
 
 bool PaneWnd::MayExitAfterSend() const {
-    if (NoticeShown)
+    if (NoticeShown())
         return false;
     return !HasQueuedFiles(QueueDirectory());
 }

@@ -3,7 +3,7 @@
 // foundation (ClientPaths.h: ProgramDirectory(), QueueDirectory()), the settings store too
 // (SettingsStore::Instance()); the working window's own
 // state (MainPane, QueuedFiles, ExitAfterSend) is in PaneWnd.h, the delivery-failure notice's
-// (CurrentNotice, NoticeShown) in MessageWnd.h.
+// (CurrentNotice, NoticeShown()) in MessageWnd.h.
 #pragma once
 #include <windows.h>
 
