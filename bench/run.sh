@@ -4,6 +4,7 @@ set -uo pipefail
 build="$(realpath "${1:?build directory}")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../scripts/wine-env.sh" "$build"
+source "$here/common.sh"
 trap wine_env_down EXIT INT TERM
 wine_env_up
 export HOME="$WINE_HOME"
@@ -12,7 +13,6 @@ work="$build/bench-data"
 mkdir -p "$work"
 input="$work/input-100M.bin"
 [ -f "$input" ] || head -c $((100 * 1024 * 1024)) /dev/urandom > "$input"
-winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 
 TIMEFORMAT=%R
 # Warm both the page cache and the wine server before timing.
@@ -21,7 +21,6 @@ wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "
 
 # Best of three runs each, the two tools alternating.
 ref_time=""; ours_time=""; inner=""
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 for _ in 1 2 3; do
   { time base64 -w 60 "$input" > "$work/reference.txt" 2>/dev/null; } 2> "$work/time.txt"
   ref_time=$(best "$ref_time" "$(cat "$work/time.txt")")

@@ -7,11 +7,10 @@ build="$(realpath "${1:?build directory}")"
 input="${2:?input file}"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/wine-env.sh" "$build"
+source "$here/../common.sh"
 work="$build/bench-data/messages"
 small="$build/bench-data/input-10M.bin"
 [ -f "$small" ] || head -c $((10 * 1024 * 1024)) "$input" > "$small"
-winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 
 # One build in a fresh queue; prints "seconds peakMB", leaves the message in $work/queue.
 build_once() {

@@ -19,11 +19,11 @@
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SecurityProvider_win.h"
-#include "KVClient/transport/SmtpLink.h"
 #include "KVClient/transport/SmtpWnd.h"
 
 namespace {
 
+// The working window's part: timers, the tray tip (counted, not kept) and the queue.
 class Pane : public MainPaneLink {
 public:
     Pane() : timers(nullptr, IDD_TIMEMANAGER) {
@@ -34,14 +34,6 @@ public:
     void SetTrayTip(const char*) override { ++tips; }
     bool ExitAfterSend() const override { return false; }
     TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-    long tips = 0;
-};
-
-class Link : public SmtpLink {
-public:
-    Link() { SetSmtpLink(this); }
-    ~Link() override { SetSmtpLink(nullptr); }
     std::deque<std::string>& QueuedFiles() override { return queue; }
     void OpenDeliveryNotice(const char* file, const char* text, const char*) override {
         std::fprintf(stderr, "not delivered: %s\n%s\n", file, text);
@@ -49,6 +41,8 @@ public:
     }
     bool FaxJustComposed() const override { return false; }
     void ClearFaxJustComposed() override {}
+    TimeManager timers;
+    long tips = 0;
     std::deque<std::string> queue;
     int failures = 0;
 };
@@ -101,7 +95,6 @@ int main(int argc, char** argv) {
     SettingsStore::SetInstance(&store);
 
     Pane pane;
-    Link link;
     for (int i = 3; i < argc; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "FXG%09d.MSG", i - 2);
@@ -110,9 +103,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot copy %s\n", argv[i]);
             return 2;
         }
-        link.queue.push_back(path);
+        pane.queue.push_back(path);
     }
-    const std::deque<std::string> sent = link.queue;
+    const std::deque<std::string> sent = pane.queue;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -130,5 +123,5 @@ int main(int argc, char** argv) {
     SettingsStore::SetInstance(nullptr);
     std::printf("%.3f\n", static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
     std::fprintf(stderr, "progress updates of the tray tip: %ld\n", pane.tips);
-    return left == 0 && link.failures == 0 ? 0 : 1;
+    return left == 0 && pane.failures == 0 ? 0 : 1;
 }

@@ -7,11 +7,11 @@ build="$(realpath "${1:?build directory}")"
 here="$(cd "$(dirname "$0")" && pwd)"
 peers="$here/../../tests/smtp/peer"
 source "$here/../../scripts/wine-env.sh" "$build"  # wine_cmd; the world is already up
+source "$here/../common.sh"
 work="$build/bench-data/smtp"
 peer="$work/peer"
 rm -rf "$work"
 mkdir -p "$work/small" "$work/big"
-winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 
 bash "$peers/exim_up.sh" "$peer" main || { echo "exim did not start"; exit 1; }
 ok=yes
@@ -51,7 +51,6 @@ theirs() {  # files...: seconds for one curl per file
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 # Best of three (small set) and of two (large file), the two clients alternating.
 ours_small=""; curl_small=""; ours_big=""; curl_big=""
 for _ in 1 2 3; do

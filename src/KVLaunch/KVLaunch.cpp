@@ -8,7 +8,7 @@
 #include "KVLaunch/LaunchIni_win.h"
 #include "KVLaunch/LaunchLogic.h"
 #include "KVLaunch/LaunchStart_win.h"
-#include "KVLaunch/ScopedHandle.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 

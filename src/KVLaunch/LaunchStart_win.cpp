@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string>
 
-#include "KVLaunch/ScopedHandle.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 bool StartEngineService(const char* serviceName) {
     ScopedServiceHandle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));

@@ -4,13 +4,8 @@ namespace OWL {
 
 TCelArray::TCelArray(HBITMAP strip, int numCels) : strip_(strip), numCels_(numCels > 0 ? numCels : 1) {
     BITMAP bm{};
-    if (strip_ && GetObjectA(strip_, sizeof(bm), &bm))
+    if (strip_ && GetObjectA(strip_.Get(), sizeof(bm), &bm))
         celSize_ = SIZE{bm.bmWidth / numCels_, bm.bmHeight};
-}
-
-TCelArray::~TCelArray() {
-    if (strip_)
-        DeleteObject(strip_);
 }
 
 RECT TCelArray::CelRect(int cel) const {
@@ -20,18 +15,14 @@ RECT TCelArray::CelRect(int cel) const {
 bool TCelArray::BitBlt(int cel, HDC dc, int x, int y, int w, int h, DWORD rop) const {
     if (!strip_ || cel < 0 || cel >= numCels_)
         return false;
-    HDC mem = CreateCompatibleDC(dc);
+    const MemoryDC mem(dc);
     if (!mem)
         return false;
-    HGDIOBJ old = SelectObject(mem, strip_);
+    const SelectGuard selected(mem, strip_.Get());
     const RECT r = CelRect(cel);
-    BOOL ok;
-    if (w == celSize_.cx && h == celSize_.cy)
-        ok = ::BitBlt(dc, x, y, w, h, mem, r.left, r.top, rop);
-    else
-        ok = StretchBlt(dc, x, y, w, h, mem, r.left, r.top, celSize_.cx, celSize_.cy, rop);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    const BOOL ok = w == celSize_.cx && h == celSize_.cy
+                        ? ::BitBlt(dc, x, y, w, h, mem, r.left, r.top, rop)
+                        : StretchBlt(dc, x, y, w, h, mem, r.left, r.top, celSize_.cx, celSize_.cy, rop);
     return ok != FALSE;
 }
 

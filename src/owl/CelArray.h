@@ -2,17 +2,18 @@
 #pragma once
 #include <windows.h>
 
+#include "owl/GdiHandles.h"
+
 namespace OWL {
 
 class TCelArray {
 public:
     // Takes ownership of the strip; numCels cels across its width.
     TCelArray(HBITMAP strip, int numCels);
-    ~TCelArray();
     TCelArray(const TCelArray&) = delete;
     TCelArray& operator=(const TCelArray&) = delete;
 
-    HBITMAP GetBitmap() const { return strip_; }
+    HBITMAP GetBitmap() const { return strip_.Get(); }
     int NumCels() const { return numCels_; }
     SIZE CelSize() const { return celSize_; }
     // The cel's rectangle within the strip.
@@ -21,7 +22,7 @@ public:
     bool BitBlt(int cel, HDC dc, int x, int y, int w, int h, DWORD rop = SRCCOPY) const;
 
 private:
-    HBITMAP strip_;
+    GdiObject<HBITMAP> strip_;
     int numCels_;
     SIZE celSize_{};
 };

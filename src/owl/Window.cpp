@@ -107,8 +107,6 @@ TWindow::~TWindow() {
     }
     auto& condemned = Condemned();
     condemned.erase(std::remove(condemned.begin(), condemned.end(), this), condemned.end());
-    if (bkgndBrush_)
-        DeleteObject(bkgndBrush_);
 }
 
 const TResponseTable& TWindow::ResponseTable() {
@@ -477,7 +475,7 @@ LRESULT TWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, TProcKind kind, b
         } else if (msg == WM_ERASEBKGND && bkgndBrush_) {
             RECT r;
             ::GetClientRect(hwnd, &r);
-            FillRect(reinterpret_cast<HDC>(wp), &r, bkgndBrush_);
+            FillRect(reinterpret_cast<HDC>(wp), &r, bkgndBrush_.Get());
             result = 1;
             handled = true;
         }
@@ -682,9 +680,7 @@ UINT_PTR TWindow::SetTimer(UINT_PTR id, UINT ms) { return HWindow ? ::SetTimer(H
 bool TWindow::KillTimer(UINT_PTR id) { return HWindow && ::KillTimer(HWindow, id); }
 
 void TWindow::SetBkgndColor(COLORREF color) {
-    if (bkgndBrush_)
-        DeleteObject(bkgndBrush_);
-    bkgndBrush_ = color == CLR_INVALID ? nullptr : CreateSolidBrush(color);
+    bkgndBrush_.Reset(color == CLR_INVALID ? nullptr : CreateSolidBrush(color));
     Invalidate();
 }
 

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "owl/GdiHandles.h"
 #include "owl/ResponseTable.h"
 
 namespace OWL {
@@ -212,7 +213,7 @@ private:
     WNDPROC subclassedProc_ = nullptr;
     void* transferBuffer_ = nullptr;
     size_t transferSize_ = 0;
-    HBRUSH bkgndBrush_ = nullptr;
+    GdiObject<HBRUSH> bkgndBrush_;
 
     // The message being dispatched, for DefaultProcessing.
     struct CurrentMessage {

@@ -1,6 +1,5 @@
 #include "ClientProcess.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -164,18 +163,5 @@ std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
     return collect.found;
 }
 
-std::vector<std::string> FileNames(const std::string& directory, const char* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        names.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 }  // namespace clienttest

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/TestEnv.h"
+
 namespace clienttest {
+
+// The runs list queue and pickup folders with the tests' one helper.
+using testenv::FileNames;
 
 constexpr UINT kSendQueued = 2009;
 constexpr UINT kExitClient = 902;
@@ -66,7 +71,5 @@ bool WaitUntil(F condition, DWORD waitMs = 30000) {
         Sleep(50);
     }
 }
-
-std::vector<std::string> FileNames(const std::string& directory, const char* pattern);
 
 }  // namespace clienttest

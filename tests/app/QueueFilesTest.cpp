@@ -16,19 +16,6 @@ using testenv::WriteFileBytes;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& directory, const char* pattern) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + "\\" + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        names.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class QueueFiles : public ::testing::Test {
 protected:
@@ -68,9 +55,9 @@ TEST_F(QueueFiles, AClaimIsExclusiveAndItsLockGoesWithIt) {
         EXPECT_FALSE(second.Claim(message.c_str())) << "two claims on one message";
         EXPECT_TRUE(ListQueuedFiles(queue.c_str()).empty());
         EXPECT_EQ(0, RecoverStaleLocks(queue.c_str())) << "a held claim is not stale";
-        EXPECT_EQ(std::vector<std::string>{"FXG000000007.LCK"}, Names(queue, "*.LCK"));
+        EXPECT_EQ(std::vector<std::string>{"FXG000000007.LCK"}, testenv::FileNames(queue, "*.LCK"));
     }
-    EXPECT_TRUE(Names(queue, "*.LCK").empty());
+    EXPECT_TRUE(testenv::FileNames(queue, "*.LCK").empty());
     EXPECT_EQ(1u, ListQueuedFiles(queue.c_str()).size());
 }
 
@@ -81,7 +68,7 @@ TEST_F(QueueFiles, StaleLocksOfQueuedMessagesAreRecovered) {
     Queue("FXG000000003.MSG");
     Queue("FXG000000003.LCK", "Delivered\r\n");  // sent, but the message could not be removed
     EXPECT_EQ(1, RecoverStaleLocks(queue.c_str()));
-    EXPECT_EQ((std::vector<std::string>{"FXG000000003.LCK", "FXG000000009.LCK"}), Names(queue, "*.LCK"));
+    EXPECT_EQ((std::vector<std::string>{"FXG000000003.LCK", "FXG000000009.LCK"}), testenv::FileNames(queue, "*.LCK"));
     EXPECT_EQ(std::vector<std::string>{queue + "FXG000000001.MSG"}, ListQueuedFiles(queue.c_str()));
 }
 
@@ -97,8 +84,8 @@ TEST_F(QueueFiles, MessagesArriveInThePickupUnderConsecutiveNumbersWithNoLockLef
         EXPECT_EQ(texts[i], ReadFileBytes(delivered));
     }
     const std::vector<std::string> expected = {"FXG000000001.MSG", "FXG000000002.MSG", "FXG000000003.MSG"};
-    EXPECT_EQ(expected, Names(pickup, "FXG*"));
-    EXPECT_TRUE(Names(pickup, "*.LCK").empty());
+    EXPECT_EQ(expected, testenv::FileNames(pickup, "FXG*"));
+    EXPECT_TRUE(testenv::FileNames(pickup, "*.LCK").empty());
 }
 
 TEST_F(QueueFiles, AnotherSendersLockOrFileTakesTheNextNumberAndStays) {
@@ -120,7 +107,7 @@ TEST_F(QueueFiles, APickupThatCannotBeMadeLeavesTheMessageQueued) {
     const std::string message = Queue("FXG000000001.MSG", "kept");
     EXPECT_NE(0u, MoveIntoPickup(message.c_str(), badPickup.c_str()));
     EXPECT_EQ("kept", ReadFileBytes(message));
-    EXPECT_TRUE(Names(queue, "*.LCK").empty());
+    EXPECT_TRUE(testenv::FileNames(queue, "*.LCK").empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "KVClient/dialogs/PopupCels.h"
 
 namespace {
@@ -14,24 +14,24 @@ HBITMAP ScreenBitmap(int w, int h) {
 }
 
 COLORREF PixelAt(HBITMAP bmp, int x, int y) {
-    MemoryDC dc;
-    SelectGuard sel(dc, bmp);
+    OWL::MemoryDC dc;
+    OWL::SelectGuard sel(dc, bmp);
     return GetPixel(dc, x, y);
 }
 
 // A 6 x 5 glyph on the face colour with one black and one white pixel.
 TEST(PopupCels, ThreeStatesAroundTheGlyph) {
     const int w = 6, h = 5, cw = PopupCelWidth(w), ch = PopupCelHeight(h);
-    GdiObject<HBITMAP> face(ScreenBitmap(w, h));
+    OWL::GdiObject<HBITMAP> face(ScreenBitmap(w, h));
     {
-        MemoryDC dc;
-        SelectGuard sel(dc, face.Get());
+        OWL::MemoryDC dc;
+        OWL::SelectGuard sel(dc, face.Get());
         const RECT all{0, 0, w, h};
         FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
         SetPixel(dc, 2, 2, RGB(0, 0, 0));
         SetPixel(dc, 3, 2, RGB(255, 255, 255));
     }
-    GdiObject<HBITMAP> strip(ScreenBitmap(3 * cw, ch));
+    OWL::GdiObject<HBITMAP> strip(ScreenBitmap(3 * cw, ch));
     ASSERT_TRUE(DrawPopupCels(strip.Get(), face.Get(), w, h));
 
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME), light = GetSysColor(COLOR_BTNHIGHLIGHT),

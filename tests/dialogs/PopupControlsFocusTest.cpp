@@ -5,7 +5,7 @@
 
 #include "DialogTestSupport.h"
 #include "KVClient/dialogs/CalendarEdit.h"
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "KVClient/dialogs/PopupCels.h"
 #include "owl/Dialog.h"
 #include "KVClient/res/resource.h"
@@ -125,10 +125,10 @@ TEST_F(PopupForm, ButtonFollowsTheEditsStateAndDrawsItsCel) {
     // Draw the disabled button into a bitmap and compare with cel 2 of the strip.
     const SIZE cel = button->Cels()->CelSize();
     HDC screen = GetDC(nullptr);
-    GdiObject<HBITMAP> target(CreateCompatibleBitmap(screen, cel.cx, cel.cy));
+    OWL::GdiObject<HBITMAP> target(CreateCompatibleBitmap(screen, cel.cx, cel.cy));
     ReleaseDC(nullptr, screen);
-    MemoryDC dc, strip;
-    SelectGuard sel(dc, target.Get());
+    OWL::MemoryDC dc, strip;
+    OWL::SelectGuard sel(dc, target.Get());
     DRAWITEMSTRUCT draw{};
     draw.CtlType = ODT_BUTTON;
     draw.hwndItem = button->GetHandle();
@@ -136,7 +136,7 @@ TEST_F(PopupForm, ButtonFollowsTheEditsStateAndDrawsItsCel) {
     draw.rcItem = {0, 0, cel.cx, cel.cy};
     draw.itemState = ODS_DISABLED;
     button->EvDrawItem(0, reinterpret_cast<LPARAM>(&draw));
-    SelectGuard stripSel(strip, button->Cels()->GetBitmap());
+    OWL::SelectGuard stripSel(strip, button->Cels()->GetBitmap());
     for (POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{6, 6}, POINT{10, 9}, POINT{cel.cx - 2, cel.cy - 2}}) {
         SCOPED_TRACE(p.x * 100 + p.y);
         EXPECT_EQ(GetPixel(dc, p.x, p.y), GetPixel(strip, 2 * cel.cx + p.x, p.y));
@@ -160,8 +160,8 @@ TEST_F(PopupForm, SystemColoursRedrawTheCels) {
     dlgtest::Drain();
     COLORREF got;
     {
-        MemoryDC strip;
-        SelectGuard sel(strip, popup->GetButton()->Cels()->GetBitmap());
+        OWL::MemoryDC strip;
+        OWL::SelectGuard sel(strip, popup->GetButton()->Cels()->GetBitmap());
         got = GetPixel(strip, 2, 2);  // up cel: the glyph's transparent corner shows the face
     }
     SetSysColors(1, &element, &oldFace);

@@ -28,7 +28,7 @@ TEST(DialogResources, TemplatesAndCaptionsExist) {
     }
     char text[64] = {};
     ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_PAGE_SEND_FAX, text, sizeof text), 0);
-    EXPECT_STREQ(text, "Fax\x91\x97\x90\x4d");  // "Fax送信" in code page 932
+    EXPECT_STREQ(text, "Fax\x91\x97\x90\x4d");  // "Fax" and the Japanese "send" in code page 932
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ std::string Hex(const unsigned char* d) {
     return s;
 }
 
-std::string Md5Hex(const std::string& data, size_t piece) {
+std::string Md5Hex(const std::string& data, size_t chunk) {
     Md5Context context;
     Md5Init(&context);
-    for (size_t at = 0; at < data.size(); at += piece)
-        Md5Update(&context, data.data() + at, std::min(piece, data.size() - at));
+    for (size_t at = 0; at < data.size(); at += chunk)
+        Md5Update(&context, data.data() + at, std::min(chunk, data.size() - at));
     unsigned char digest[16];
     Md5Final(digest, &context);
     EXPECT_EQ(context.hash, nullptr);
@@ -44,7 +44,7 @@ TEST(Md5, Rfc1321Suite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Md5Hex(c.text, 1000), c.digest);
-        EXPECT_EQ(Md5Hex(c.text, 7), c.digest);  // fed in pieces
+        EXPECT_EQ(Md5Hex(c.text, 7), c.digest);  // fed in chunks
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -63,24 +64,16 @@ struct LongFolder {
     }
 };
 
-struct HandleCloser {
-    HANDLE handle;
-    ~HandleCloser() {
-        if (handle && handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
-    }
-};
-
 // Runs `exe` with `arguments` in `folder` and waits until it and every program it started ended.
 // `whileRunning` is called once the launcher runs. Returns the launcher's exit code.
 template <typename F>
 DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const std::string& folder, F whileRunning) {
-    HandleCloser job{CreateJobObjectW(nullptr, nullptr)};
-    HandleCloser port{CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)};
+    const ScopedKernelHandle job(CreateJobObjectW(nullptr, nullptr));
+    const ScopedKernelHandle port(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     JOBOBJECT_ASSOCIATE_COMPLETION_PORT link{};
-    link.CompletionKey = job.handle;
-    link.CompletionPort = port.handle;
-    EXPECT_TRUE(SetInformationJobObject(job.handle, JobObjectAssociateCompletionPortInformation, &link, sizeof link));
+    link.CompletionKey = job.Get();
+    link.CompletionPort = port.Get();
+    EXPECT_TRUE(SetInformationJobObject(job.Get(), JobObjectAssociateCompletionPortInformation, &link, sizeof link));
 
     std::wstring commandLine = L"\"" + Wide(exe) + L"\"" + (arguments.empty() ? L"" : L" " + Wide(arguments));
     STARTUPINFOW startup{};
@@ -91,9 +84,9 @@ DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const st
         ADD_FAILURE() << "cannot start " << exe << ": " << GetLastError();
         return ~0u;
     }
-    HandleCloser processHandle{process.hProcess};
-    HandleCloser threadHandle{process.hThread};
-    EXPECT_TRUE(AssignProcessToJobObject(job.handle, process.hProcess));
+    const ScopedKernelHandle processHandle(process.hProcess);
+    const ScopedKernelHandle threadHandle(process.hThread);
+    EXPECT_TRUE(AssignProcessToJobObject(job.Get(), process.hProcess));
     ResumeThread(process.hThread);
     whileRunning();
 
@@ -101,12 +94,12 @@ DWORD RunToTheEnd(const std::string& exe, const std::string& arguments, const st
         DWORD message = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* overlapped = nullptr;
-        if (!GetQueuedCompletionStatus(port.handle, &message, &key, &overlapped, 60000)) {
+        if (!GetQueuedCompletionStatus(port.Get(), &message, &key, &overlapped, 60000)) {
             ADD_FAILURE() << "the launcher or a program it started did not end";
-            TerminateJobObject(job.handle, 1);
+            TerminateJobObject(job.Get(), 1);
             break;
         }
-        if (key == reinterpret_cast<ULONG_PTR>(job.handle) && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+        if (key == reinterpret_cast<ULONG_PTR>(job.Get()) && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
             break;
     }
     DWORD exitCode = ~0u;
@@ -141,12 +134,12 @@ public:
         if (service_) {
             SERVICE_STATUS_PROCESS status = Status();
             if (status.dwCurrentState != SERVICE_STOPPED) {
-                HandleCloser process{OpenProcess(SYNCHRONIZE, FALSE, status.dwProcessId)};
+                const ScopedKernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, status.dwProcessId));
                 SERVICE_STATUS stopped{};
                 ControlService(service_, SERVICE_CONTROL_STOP, &stopped);
                 // Its program holds its file open until it ends; the folder is removed after.
-                if (process.handle)
-                    WaitForSingleObject(process.handle, 30000);
+                if (process)
+                    WaitForSingleObject(process.Get(), 30000);
             }
             DeleteService(service_);
             CloseServiceHandle(service_);
@@ -188,7 +181,7 @@ private:
 struct HeldEvent {
     int id;
     const char* name;
-    HandleCloser handle;
+    ScopedKernelHandle handle;
 };
 
 // ---- the runs ------------------------------------------------------------------------------
@@ -306,20 +299,20 @@ TEST_F(KVLaunchRun, TableOfRuns) {
             ASSERT_TRUE(testenv::WriteFileBytes(dir + "\\Pellinor.ini", ini));
         }
 
-        HandleCloser engineActive{nullptr};
+        ScopedKernelHandle engineActive;
         if (run.engine != EngineActive::Absent) {
-            engineActive.handle =
-                CreateEventA(nullptr, TRUE, run.engine == EngineActive::Signalled, "Global\\KVEvent: Engine Active");
-            ASSERT_NE(engineActive.handle, nullptr);
+            engineActive.Reset(
+                CreateEventA(nullptr, TRUE, run.engine == EngineActive::Signalled, "Global\\KVEvent: Engine Active"));
+            ASSERT_NE(engineActive.Get(), nullptr);
         }
         HeldEvent held[] = {
-            {5, "Global\\KVEvent: Admin Shutdown", {nullptr}},
-            {2, "Global\\KVEvent: Engine Shutdown", {nullptr}},
-            {3, "Global\\KVEvent: Engine ReInitialize", {nullptr}},
+            {5, "Global\\KVEvent: Admin Shutdown", {}},
+            {2, "Global\\KVEvent: Engine Shutdown", {}},
+            {3, "Global\\KVEvent: Engine ReInitialize", {}},
         };
         HANDLE waitable[3];
         for (int i = 0; i < 3; ++i) {
-            held[i].handle.handle = waitable[i] = CreateEventA(nullptr, TRUE, FALSE, held[i].name);
+            held[i].handle.Reset(waitable[i] = CreateEventA(nullptr, TRUE, FALSE, held[i].name));
             ASSERT_NE(waitable[i], nullptr);
         }
 
@@ -337,7 +330,7 @@ TEST_F(KVLaunchRun, TableOfRuns) {
 
         std::string eventsSet;
         for (const HeldEvent& event : held)
-            if (WaitForSingleObject(event.handle.handle, 0) == WAIT_OBJECT_0) {
+            if (WaitForSingleObject(event.handle.Get(), 0) == WAIT_OBJECT_0) {
                 if (!eventsSet.empty())
                     eventsSet += ' ';
                 eventsSet += std::to_string(event.id);

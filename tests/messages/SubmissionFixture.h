@@ -12,7 +12,6 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/foundation/SettingsStore.h"
 #include "support/TestEnv.h"
 
 class SubmissionFixture : public ::testing::Test {
@@ -58,20 +57,7 @@ protected:
     }
 
     // The names of the files in the queue matching a pattern, sorted.
-    std::vector<std::string> QueueFiles(const char* pattern = "*") const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((queue_ + pattern).c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> QueueFiles(const char* pattern = "*") const { return testenv::FileNames(queue_, pattern); }
     std::vector<std::string> QueuedMessages() const { return QueueFiles("*.MSG"); }
     std::string Queued(const std::string& name) const { return testenv::ReadFileBytes(queue_ + name); }
 

@@ -15,19 +15,18 @@
 #include "foundation/SettingsFixture.h"
 #include "owl/Application.h"
 #include "ras/RasFake.h"
+#include "support/PaneLinkDouble.h"
+#include "support/TestEnv.h"
 
 namespace {
 
 constexpr UINT UM_STEP = WM_APP + 20;
 
-// A UTF-8 text as the code page 932 bytes the client shows.
-std::string Cp932(const char* utf8) {
-    wchar_t wide[256];
-    char out[512];
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
-    WideCharToMultiByte(932, 0, wide, -1, out, sizeof(out), nullptr, nullptr);
-    return out;
-}
+using testenv::Cp932;
+
+// The dial window's Japanese texts (string table), as UTF-8: "time left" and "connecting to".
+constexpr char kTimeLeft[] = "\xe6\xae\x8b\xe3\x82\x8a\xe6\x99\x82\xe9\x96\x93: ";
+constexpr char kConnectingTo[] = " \xe3\x81\xb8\xe6\x8e\xa5\xe7\xb6\x9a\xe4\xb8\xad";
 
 // Every text set into the dial window (its caption) and its two lines, in order, also after the
 // window has gone.
@@ -87,20 +86,6 @@ DEFINE_RESPONSE_TABLE1(DrivenRasDialog, RasDialog)
     EV_MESSAGE(UM_STEP, EvStep),
 END_RESPONSE_TABLE;
 
-// The working window's part: the process's timer service.
-class PaneLink : public MainPaneLink {
-public:
-    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
-        timers.Create();
-        SetMainPaneLink(this);
-    }
-    ~PaneLink() override { SetMainPaneLink(nullptr); }
-    void SetTrayTip(const char*) override {}
-    bool ExitAfterSend() const override { return false; }
-    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-};
-
 // Lets the dial's progress drain before the next step.
 void Drain(DrivenRasDialog&) {}
 
@@ -158,7 +143,7 @@ protected:
     }
 
     OWL::TApplication app_;
-    PaneLink pane_;
+    testenv::PaneLinkDouble pane_;
     OWL::TWindow working_{nullptr, "working window"};
     HWND dialogHandle_ = nullptr;
     ShownTexts texts_;
@@ -174,7 +159,7 @@ TEST_F(RasDialogRun, AConnectedDialEndsWithOkAndKeepsTheLine) {
     EXPECT_TRUE(IsEntryConnected("Office"));  // nothing hung it up
     EXPECT_EQ(LastStatus(), "RAS: Session established");
     ASSERT_FALSE(texts_.caption.empty());
-    EXPECT_EQ(texts_.caption.back(), Cp932("Office へ接続中"));
+    EXPECT_EQ(texts_.caption.back(), Cp932(std::string("Office") + kConnectingTo));
     std::string log = rasfake::Log();
     EXPECT_NE(log.find("dial entry=Office phone= callback= user=tanaka password=pa55word domain=* subentry=0 "
                        "phonebook=(default) options=1 parent=0000000000000000 notifier=ffffffff"),
@@ -214,10 +199,10 @@ TEST_F(RasDialogRun, ADialThatNeverCompletesEndsWhenTheWaitIsOver) {
     ASSERT_EQ(Dial("dial=pending", {Drain, [](DrivenRasDialog& d) { d.Tick(12); }}), IDCANCEL);
     EXPECT_TRUE(DialStopped);  // no further attempt in this flush
     ASSERT_EQ(texts_.countdown.size(), 12u);
-    EXPECT_EQ(texts_.countdown[0], Cp932("残り時間: 0:55"));
-    EXPECT_EQ(texts_.countdown[1], Cp932("残り時間: 0:50"));
-    EXPECT_EQ(texts_.countdown[10], Cp932("残り時間: 0:05"));
-    EXPECT_EQ(texts_.countdown[11], Cp932("残り時間: 0:00"));
+    EXPECT_EQ(texts_.countdown[0], Cp932(kTimeLeft + std::string("0:55")));
+    EXPECT_EQ(texts_.countdown[1], Cp932(kTimeLeft + std::string("0:50")));
+    EXPECT_EQ(texts_.countdown[10], Cp932(kTimeLeft + std::string("0:05")));
+    EXPECT_EQ(texts_.countdown[11], Cp932(kTimeLeft + std::string("0:00")));
     EXPECT_EQ(LastStatus(), "RAS: Connecting device");
     EXPECT_NE(rasfake::Log().find("hangup Office"), std::string::npos);
     EXPECT_FALSE(IsEntryConnected("Office"));
@@ -240,7 +225,7 @@ TEST_F(RasDialogRun, WithNoTimerSlotFreeTheWaitStillEnds) {
     Put("RAS", "WaitForConnect", "5");
     ASSERT_EQ(Dial("dial=pending"), IDCANCEL);
     EXPECT_TRUE(DialStopped);
-    EXPECT_EQ(texts_.countdown, std::vector<std::string>{Cp932("残り時間: 0:00")});
+    EXPECT_EQ(texts_.countdown, std::vector<std::string>{Cp932(kTimeLeft + std::string("0:00"))});
     EXPECT_FALSE(IsEntryConnected("Office"));
 }
 
@@ -248,7 +233,7 @@ TEST_F(RasDialogRun, NoWaitAtAllEndsAtTheFirstTick) {
     Put("RAS", "WaitForConnect", "0");
     ASSERT_EQ(Dial("dial=pending", {Drain, [](DrivenRasDialog& d) { d.Tick(1); }}), IDCANCEL);
     EXPECT_TRUE(DialStopped);
-    EXPECT_EQ(texts_.countdown, std::vector<std::string>{Cp932("残り時間: 0:00")});
+    EXPECT_EQ(texts_.countdown, std::vector<std::string>{Cp932(kTimeLeft + std::string("0:00"))});
 }
 
 TEST_F(RasDialogRun, CancelDuringTheDialHangsUpAndStops) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KVClient/res/resource.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -43,12 +44,8 @@ TEST(RasStrings, EveryCodeFrom601To750HasAText) {
 
 TEST(RasStrings, FormatsLoadInTheJapaneseCodePage) {
     ASSERT_EQ(GetACP(), 932u);
-    char expected[64];
-    // "残り時間: %ld:%02ld" as code page 932 bytes.
-    MultiByteToWideChar(CP_UTF8, 0, "", -1, nullptr, 0);
-    wchar_t wide[64];
-    MultiByteToWideChar(CP_UTF8, 0, "\xe6\xae\x8b\xe3\x82\x8a\xe6\x99\x82\xe9\x96\x93: %ld:%02ld", -1, wide, 64);
-    WideCharToMultiByte(932, 0, wide, -1, expected, sizeof(expected), nullptr, nullptr);
+    // The Japanese "time left: %ld:%02ld".
+    const std::string expected = testenv::Cp932("\xe6\xae\x8b\xe3\x82\x8a\xe6\x99\x82\xe9\x96\x93: %ld:%02ld");
     EXPECT_EQ(Text(IDS_RAS_TIME_LEFT), expected);
     EXPECT_EQ(Text(IDS_RAS_CONNECTED), "RAS: Session established");
 }

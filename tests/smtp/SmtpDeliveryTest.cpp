@@ -16,6 +16,7 @@
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "Peer.h"
@@ -127,7 +128,7 @@ protected:
 
     void DeliverOne(const std::string& address, bool login, bool tls);
 
-    LinkDouble link_;
+    testenv::PaneLinkDouble link_;
     std::unique_ptr<SmtpDouble> session_;
 };
 
@@ -331,23 +332,7 @@ TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
     CloseHandle(reader);
 }
 
-// The working window's part for the session dialog: the timer service and the tray tip.
-class PaneLink : public MainPaneLink {
-public:
-    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
-        timers.Create();
-        SetMainPaneLink(this);
-    }
-    ~PaneLink() override { SetMainPaneLink(nullptr); }
-    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
-    bool ExitAfterSend() const override { return false; }
-    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-    std::vector<std::string> tips;
-};
-
 TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
-    PaneLink pane;
     const std::string first = QueueFax("dialog-first@peer.test");
     const std::string firstText = testenv::ReadFileBytes(first);
     const std::string second = QueueFax("dialog-second@peer.test");
@@ -366,7 +351,7 @@ TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
     ExpectRemoved(second);
     EXPECT_TRUE(link_.notices.empty());
     EXPECT_FALSE(link_.justComposed) << "cleared at the end of the run";
-    EXPECT_FALSE(pane.tips.empty());
+    EXPECT_FALSE(link_.tips.empty());
 }
 
 // A visible dialog-class window of the thread (the question box over the hidden session).
@@ -403,7 +388,6 @@ public:
 };
 
 TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
-    PaneLink pane;
     Put("FaxParms", "RequireAUTH", "No");
     UsePort(peer::ScriptedPort("silent"));
     const std::string path = QueueFax("disconnect@scripted.test");
@@ -440,7 +424,6 @@ TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
 }
 
 TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
-    PaneLink pane;
     Put("FaxParms", "VerifyTransfer", "Yes");
     struct Case {
         const char* name;

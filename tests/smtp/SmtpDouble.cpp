@@ -2,29 +2,15 @@
 
 #include "KVClient/transport/TransportMessages.h"
 
-namespace {
-const char kClass[] = "SmtpTestSession";
-}
-
 SmtpDouble::SmtpDouble(const SessionSettings& settings) : TcpSession(kSessionKindSmtp, settings) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, this);
-    AttachWindow(window_);
+    AttachWindow(window_.Handle());
 }
 
-SmtpDouble::~SmtpDouble() {
-    StopTicks();
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-}
+SmtpDouble::~SmtpDouble() { StopTicks(); }
 
 bool SmtpDouble::Run() {
     closed = false;
-    PostMessageA(window_, UM_NEXT_MESSAGE, 0, 0);
+    PostMessageA(window_.Handle(), UM_NEXT_MESSAGE, 0, 0);
     const DWORD start = GetTickCount();
     MSG msg;
     while (!closed) {
@@ -39,57 +25,34 @@ bool SmtpDouble::Run() {
     return true;
 }
 
-LRESULT CALLBACK SmtpDouble::Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_NCCREATE)
-        SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<SmtpDouble*>(GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcA(w, m, wp, lp);
-    switch (m) {
-    case UM_SOCKET_NOTIFY:
-        self->OnSocketNotify(wp, lp);
-        return 0;
+bool SmtpDouble::HandleMessage(UINT message, WPARAM wParam) {
+    switch (message) {
     case UM_NEXT_MESSAGE:
-        if (!self->protocol.StartNextMessage())
-            self->closed = true;
-        return 0;
-    case UM_HOST_LOOKUP_DONE: {
-        const int error = WSAGETASYNCERROR(lp);
-        const auto* host = reinterpret_cast<const hostent*>(self->lookupBuffer_.data());
-        uint32_t address = 0;
-        if (error == 0 && host->h_addr_list[0])
-            memcpy(&address, host->h_addr_list[0], sizeof address);
-        self->OnHostLookup(error, error == 0 ? host->h_name : "", address);
-        return 0;
-    }
+        if (!protocol.StartNextMessage())
+            closed = true;
+        return true;
     case WM_TIMER:
-        if (wp == UM_COUNTDOWN_TICK)
-            self->OnCountdownTick();
-        else if (wp == UM_CONNECT_TICK)
-            self->OnConnectTick();
-        else if (wp == UM_PROTOCOL_TICK)
-            self->OnProtocolTick();
-        return 0;
+        if (wParam == UM_COUNTDOWN_TICK)
+            OnCountdownTick();
+        else if (wParam == UM_CONNECT_TICK)
+            OnConnectTick();
+        else if (wParam == UM_PROTOCOL_TICK)
+            OnProtocolTick();
+        return true;
     }
-    return DefWindowProcA(w, m, wp, lp);
+    return false;
 }
 
-void SmtpDouble::StartTick(UINT message, int seconds) { SetTimer(window_, message, static_cast<UINT>(seconds) * 1000, nullptr); }
-void SmtpDouble::StopTick(UINT message) { KillTimer(window_, message); }
-
-int SmtpDouble::StartHostLookup(const char* host) {
-    lookupBuffer_.assign(MAXGETHOSTSTRUCT, 0);
-    if (!WSAAsyncGetHostByName(window_, UM_HOST_LOOKUP_DONE, host, lookupBuffer_.data(), MAXGETHOSTSTRUCT))
-        return WSAGetLastError();
-    return 0;
+void SmtpDouble::StartTick(UINT message, int seconds) {
+    SetTimer(window_.Handle(), message, static_cast<UINT>(seconds) * 1000, nullptr);
 }
+void SmtpDouble::StopTick(UINT message) { KillTimer(window_.Handle(), message); }
+
+int SmtpDouble::StartHostLookup(const char* host) { return window_.StartHostLookup(host); }
 
 bool SmtpDouble::AddTranscriptLine(const std::string& line) {
     transcript.push_back(line);
-    // "[stamp]  [socket:session] text"
-    const size_t close = line.find("]  [");
-    const size_t end = close == std::string::npos ? std::string::npos : line.find("] ", close + 4);
-    texts.push_back(end == std::string::npos ? line : line.substr(end + 2));
+    texts.push_back(testenv::TranscriptText(line));
     return true;
 }
 

@@ -1,17 +1,16 @@
 // An SMTP session with a stand-in window: a message-only window that routes the socket, lookup,
-// tick and next-message messages, records of what the dialog would show, and the application's
-// link (queued files, notices, the compose flag).
+// tick and next-message messages, and records of what the dialog would show. The application's
+// side (queued files, notices, the compose flag) is testenv::PaneLinkDouble.
 #pragma once
 #include <winsock2.h>
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "KVClient/transport/SmtpLink.h"
 #include "KVClient/transport/SmtpProtocol.h"
 #include "KVClient/transport/TcpSession.h"
+#include "support/SessionWindowDouble.h"
 
 class SmtpDouble : public TcpSession, public SmtpWindow {
 public:
@@ -65,27 +64,8 @@ public:
     bool closed = false;
 
 private:
-    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
-    HWND window_ = nullptr;
-    std::vector<char> lookupBuffer_;
-};
+    // The next-message message and the three ticks; the window passes everything else on.
+    bool HandleMessage(UINT message, WPARAM wParam);
 
-// The application's side for the tests.
-class LinkDouble : public SmtpLink {
-public:
-    struct Notice {
-        std::string file, text, caption;
-    };
-    LinkDouble() { SetSmtpLink(this); }
-    ~LinkDouble() override { SetSmtpLink(nullptr); }
-    std::deque<std::string>& QueuedFiles() override { return queue; }
-    void OpenDeliveryNotice(const char* file, const char* text, const char* caption) override {
-        notices.push_back({file, text, caption});
-    }
-    bool FaxJustComposed() const override { return justComposed; }
-    void ClearFaxJustComposed() override { justComposed = false; }
-
-    std::deque<std::string> queue;
-    std::vector<Notice> notices;
-    bool justComposed = false;
+    testenv::SessionWindowDouble window_{*this, [this](UINT m, WPARAM wp) { return HandleMessage(m, wp); }};
 };

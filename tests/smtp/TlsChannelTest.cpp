@@ -65,7 +65,7 @@ protected:
             const size_t start = last == std::string::npos ? 0 : last + 1;
             if (!reply.empty() && reply.back() == '\n' && reply.size() - start > 4 && reply[start + 3] == ' ')
                 break;
-            char buffer[1024];  // small reads: records arrive in pieces
+            char buffer[1024];  // small reads: records arrive in chunks
             const int n = recv(s_, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;

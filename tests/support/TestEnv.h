@@ -1,6 +1,7 @@
 // Shared by the test programs: where the sources are, and temporary folders that clean up.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -24,5 +25,11 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A UTF-8 text as the code page 932 bytes the client shows under the Japanese locale.
+std::string Cp932(const std::string& utf8);
+
+// The names of the files (not folders) in a folder that match a pattern such as "FXG*.MSG", sorted.
+std::vector<std::string> FileNames(const std::string& folder, const char* pattern = "*");
 
 }  // namespace testenv

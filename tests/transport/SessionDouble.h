@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KVClient/transport/TcpSession.h"
+#include "support/SessionWindowDouble.h"
 
 class SessionDouble : public TcpSession {
 public:
@@ -65,7 +66,5 @@ public:
     int tlsEstablished = 0;
 
 private:
-    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp);
-    HWND window_ = nullptr;
-    std::vector<char> lookupBuffer_;
+    testenv::SessionWindowDouble window_{*this};
 };

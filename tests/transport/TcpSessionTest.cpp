@@ -6,6 +6,7 @@
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TransportMessages.h"
 #include "Loopback.h"
@@ -317,19 +318,9 @@ TEST_F(TcpSessionTest, FullTranscriptStartsAgainWithTheNewestLine) {
     EXPECT_EQ(s.resets, std::vector<int>{1});
 }
 
-class ExitLink : public MainPaneLink {
-public:
-    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
-    bool ExitAfterSend() const override { return exitAfterSend; }
-    TimeManager* Timers() const override { return nullptr; }
-    bool exitAfterSend = false;
-    std::vector<std::string> tips;
-};
-
 TEST_F(TcpSessionTest, SessionCountsAndExitAfterSend) {
     HWND pane = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ExitLink link;
-    SetMainPaneLink(&link);
+    testenv::PaneLinkDouble link;
     SetWorkingWindowHandle(pane);
     {
         SessionDouble smtp(Settings(25));

@@ -9,6 +9,7 @@
 #include "KVClient/res/resource.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "support/PaneLinkDouble.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TcpWnd.h"
 #include "KVClient/transport/TransportMessages.h"
@@ -95,24 +96,9 @@ private:
     int port_;
 };
 
-// The working window's part: the timer service and the tray tip.
-class PaneLink : public MainPaneLink {
-public:
-    PaneLink() : timers(nullptr, IDD_TIMEMANAGER) {
-        timers.Create();
-        SetMainPaneLink(this);
-    }
-    ~PaneLink() override { SetMainPaneLink(nullptr); }
-    void SetTrayTip(const char* tip) override { tips.push_back(tip); }
-    bool ExitAfterSend() const override { return false; }
-    TimeManager* Timers() const override { return const_cast<TimeManager*>(&timers); }
-    TimeManager timers;
-    std::vector<std::string> tips;
-};
-
 struct TcpWndTest : ::testing::Test {
     SocketManager winsock{1, 1, true};
-    PaneLink pane;
+    testenv::PaneLinkDouble pane;
 };
 
 TEST_F(TcpWndTest, HiddenSessionResolvesConnectsAndShowsItsTranscript) {

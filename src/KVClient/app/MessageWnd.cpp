@@ -9,7 +9,6 @@
 #include "KVClient/res/resource.h"
 
 MessageWnd* CurrentNotice = nullptr;
-unsigned char NoticeShown = 0;
 
 DEFINE_RESPONSE_TABLE1(MessageWnd, OWL::TDialog)
     EV_COMMAND(IDC_NOTICE_RESEND, CmResend),
@@ -28,7 +27,6 @@ MessageWnd::MessageWnd(OWL::TWindow* parent, const char* queuedFile, int resourc
     file_->DisableTransfer();
     // Ended by its own buttons while the loop runs: the loop deletes it after the message.
     SetFlag(OWL::wfDeleteOnClose);
-    NoticeShown = 1;
 }
 
 MessageWnd::~MessageWnd() {
@@ -37,10 +35,9 @@ MessageWnd::~MessageWnd() {
 }
 
 void MessageWnd::Withdraw() {
+    // Another notice may already stand in this one's place (the opener replaced it).
     if (CurrentNotice == this)
         CurrentNotice = nullptr;
-    // Another notice may already stand in this one's place (the opener replaced it).
-    NoticeShown = CurrentNotice ? 1 : 0;
 }
 
 void MessageWnd::SetupWindow() {
@@ -93,7 +90,7 @@ void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* ca
     auto* notice = new MessageWnd(MainPane, queuedFile);
     CurrentNotice = notice;
     if (!notice->Create()) {
-        delete notice;  // clears CurrentNotice and NoticeShown
+        delete notice;  // clears CurrentNotice
         return;
     }
     notice->SetText(text);

@@ -26,7 +26,7 @@ public:
     DECLARE_RESPONSE_TABLE(MessageWnd);
 
 private:
-    // The one place that ends the notice's standing: CurrentNotice and NoticeShown.
+    // The one place that ends the notice's standing (CurrentNotice).
     void Withdraw();
 
     OWL::TEdit* message_;
@@ -36,8 +36,8 @@ private:
 
 // The notice on screen, or null.
 extern MessageWnd* CurrentNotice;
-// 1 while a notice object exists.
-extern unsigned char NoticeShown;
+// True while a notice stands: it holds every flush and any exit after sending.
+inline bool NoticeShown() { return CurrentNotice != nullptr; }
 
 // The opening protocol of both openers (the SMTP session and the pickup flush): replaces a notice
 // on screen by a new one for the queued file, with the text and the caption.

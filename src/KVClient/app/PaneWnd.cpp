@@ -25,6 +25,16 @@ PaneWnd* MainPane = nullptr;
 namespace {
 constexpr const char* kDefaultTip = "Pellinor SMTP Client v7.2.2";
 constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/";
+
+// The string-table text in a "program error" box, inside a modal run (an exit waits for it).
+void ShowProgramError(UINT textId) {
+    char text[1024];
+    char caption[256];
+    lstrcpynA(text, LoadResString(textId), sizeof text);
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
+    ModalRun run;
+    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+}
 }  // namespace
 
 const char* TrayTipText(const char* tip) { return (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip; }
@@ -78,7 +88,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
 END_RESPONSE_TABLE;
 
-PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this), sessionLink_(*this) {
+PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
     ClearDialUpState();
     CurrentNotice = nullptr;
 }
@@ -100,8 +110,6 @@ PaneWnd::~PaneWnd() {
     QueuedFiles.clear();
     if (GetMainPaneLink() == &link_)
         SetMainPaneLink(nullptr);
-    if (GetSmtpLink() == &sessionLink_)
-        SetSmtpLink(nullptr);
     if (MainPane == this) {
         MainPane = nullptr;
         SetWorkingWindowHandle(nullptr);
@@ -113,7 +121,6 @@ void PaneWnd::SetupWindow() {
     MainPane = this;
     SetWorkingWindowHandle(GetHandle());
     SetMainPaneLink(&link_);
-    SetSmtpLink(&sessionLink_);
     LoadListener();
     trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
@@ -123,14 +130,7 @@ void PaneWnd::SetupWindow() {
         timeManager_->Start();
     ArmTick(UM_TRAY_RETRY_TICK, 5);
     if (SettingsStore* store = SettingsStore::InstanceOrNull(); store && !store->QueueDirectoryExists()) {
-        char text[1024];
-        char caption[256];
-        lstrcpynA(text, LoadResString(IDS_MISSING_SETUP), sizeof text);
-        lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
-        {
-            ModalRun run;
-            ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
-        }
+        ShowProgramError(IDS_MISSING_SETUP);
         CmProperties();
     }
     UpdateWindow();
@@ -175,14 +175,20 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
     if (StartWinSock() && AutoMode &&
         (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
         AutoMode = false;
-        AutoFaxSubmit();
-        if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
-            CloseHandle(other);
-            PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
-            return 0;
+        // A start without a printed page goes on as one that sent nothing; a fax that could not be
+        // queued keeps this client, so the user still has it.
+        const AutoFaxOutcome outcome = AutoFaxSubmit();
+        if (outcome != AutoFaxOutcome::NothingToSend) {
+            if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
+                CloseHandle(other);
+                if (outcome == AutoFaxOutcome::Queued) {
+                    PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
+                    return 0;
+                }
+            } else if (!ActiveEventHandle) {
+                ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+            }
         }
-        if (!ActiveEventHandle)
-            ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
     }
     // Locks left by a client that ended without removing them would hide their faxes for ever.
     RecoverStaleLocks(QueueDirectory());
@@ -196,12 +202,7 @@ bool PaneWnd::StartWinSock() {
     socketManager_ = new SocketManager(1, 1, false);
     if (socketManager_->Startup() == 0)
         return true;
-    char text[512];
-    char caption[256];
-    lstrcpynA(text, LoadResString(IDS_WINSOCK_FAILED), sizeof text);
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
-    ModalRun run;
-    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+    ShowProgramError(IDS_WINSOCK_FAILED);
     return false;
 }
 
@@ -291,15 +292,15 @@ TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
 
 bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
 
-void PaneWnd::SessionLink::OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
+void PaneWnd::Link::OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
     ::OpenDeliveryNotice(queuedFile, text, caption);
 }
 
-bool PaneWnd::SessionLink::FaxJustComposed() const { return ::FaxJustComposed; }
-void PaneWnd::SessionLink::ClearFaxJustComposed() { ::FaxJustComposed = false; }
+bool PaneWnd::Link::FaxJustComposed() const { return ::FaxJustComposed; }
+void PaneWnd::Link::ClearFaxJustComposed() { ::FaxJustComposed = false; }
 
 bool PaneWnd::MayExitAfterSend() const {
-    if (NoticeShown)
+    if (NoticeShown())
         return false;
     return !HasQueuedFiles(QueueDirectory());
 }

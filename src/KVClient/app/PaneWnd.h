@@ -1,6 +1,8 @@
 // The working window: the hidden frame's client window, owner of the tray icon and its menu, the
 // receiver of the ticks that drive the outbound queue, of commands from the tray, other windows
-// and other processes, and of WM_COPYDATA records. Lower layers reach it through MainPane.
+// and other processes, and of WM_COPYDATA records. The application's windows reach it through
+// MainPane; the lower layers through MainPaneLink (transport) and WorkingWindowHandle()
+// (foundation).
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "KVClient/transport/MainPaneLink.h"
-#include "KVClient/transport/SmtpLink.h"
 #include "owl/Window.h"
 
 class SocketManager;
@@ -102,15 +103,6 @@ private:
         void SetTrayTip(const char* tip) override;
         bool ExitAfterSend() const override;
         TimeManager* Timers() const override;
-
-    private:
-        PaneWnd& pane_;
-    };
-
-    // What the SMTP session asks of this window.
-    class SessionLink : public SmtpLink {
-    public:
-        explicit SessionLink(PaneWnd& pane) : pane_(pane) {}
         std::deque<std::string>& QueuedFiles() override { return pane_.QueuedFiles; }
         void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) override;
         bool FaxJustComposed() const override;
@@ -121,7 +113,6 @@ private:
     };
 
     Link link_;
-    SessionLink sessionLink_;
     RasDialog* dialWindow_ = nullptr;
     SocketManager* socketManager_ = nullptr;
     TimeManager* timeManager_ = nullptr;

@@ -3,7 +3,7 @@
 // foundation (ClientPaths.h: ProgramDirectory(), QueueDirectory()), the settings store too
 // (SettingsStore::Instance()); the working window's own
 // state (MainPane, QueuedFiles, ExitAfterSend) is in PaneWnd.h, the delivery-failure notice's
-// (CurrentNotice, NoticeShown) in MessageWnd.h.
+// (CurrentNotice, NoticeShown()) in MessageWnd.h.
 #pragma once
 #include <windows.h>
 
@@ -42,7 +42,7 @@ extern bool FaxJustComposed;
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
 extern HANDLE ActiveEventHandle;
 
-// Windows of later parts that the working window's commands look at: the composer, the broadcast
+// Windows of later work that the working window's commands look at: the composer, the broadcast
 // wizard and the settings editor's host; null while closed. Their owners set and clear them.
 extern OWL::TWindow* FaxSheet;
 extern OWL::TWindow* BroadcastWizard;

@@ -67,7 +67,7 @@ void PaneWnd::DialFirst(bool& connected) {
 }
 
 void PaneWnd::FlushQueue() {
-    if (DialWindowOpen || LiveSessionCount > 0 || NoticeShown || !GetHandle())
+    if (DialWindowOpen || LiveSessionCount > 0 || NoticeShown() || !GetHandle())
         return;
     // A flush that a nested run would interrupt (an exit waits for the outermost run) starts later.
     if (ModalRun::ExitDeferred())

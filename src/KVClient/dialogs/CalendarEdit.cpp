@@ -71,12 +71,10 @@ TPopupCalWin::TPopupCalWin(OWL::TWindow* parent, TCalendarEdit* edit, HINSTANCE 
     font_.Reset(MakeCalendarFont(FW_NORMAL));
     boldFont_.Reset(MakeCalendarFont(FW_BOLD));
     {
-        HDC screen = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(screen, font_.Get());
+        const OWL::WindowDC screen(nullptr);
+        const OWL::SelectGuard font(screen, font_.Get());
         RECT extent{0, 0, 0, 0};
         DrawTextA(screen, "Abc", -1, &extent, DT_CALCRECT | DT_CENTER);
-        SelectObject(screen, old);
-        ReleaseDC(nullptr, screen);
         geometry_.cellWidth = extent.right - extent.left;
         geometry_.cellHeight = extent.bottom - extent.top;
     }
@@ -110,20 +108,18 @@ void TPopupCalWin::SetupWindow() {
 
 void TPopupCalWin::BuildArrows() {
     HINSTANCE module = GetModule() ? GetModule() : OWL::ResourceModule();
-    GdiObject<HBITMAP> source(LoadBitmapA(module, MAKEINTRESOURCEA(IDB_CALENDAR_ARROWS)));
+    OWL::GdiObject<HBITMAP> source(LoadBitmapA(module, MAKEINTRESOURCEA(IDB_CALENDAR_ARROWS)));
     if (!source)
         return;
     const int w = 2 * CalendarGeometry::kArrowWidth, h = CalendarGeometry::kArrowHeight;
     if (!arrows_) {
-        HDC screen = GetDC(nullptr);
-        HBITMAP strip = CreateCompatibleBitmap(screen, w, h);
-        ReleaseDC(nullptr, screen);
+        HBITMAP strip = CreateCompatibleBitmap(OWL::WindowDC(nullptr), w, h);
         if (!strip)
             return;
         arrows_ = std::make_unique<OWL::TCelArray>(strip, 2);
     }
-    MemoryDC dc;
-    SelectGuard sel(dc, arrows_->GetBitmap());
+    OWL::MemoryDC dc;
+    OWL::SelectGuard sel(dc, arrows_->GetBitmap());
     const RECT all{0, 0, w, h};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
     DrawMaskedBitmap(dc, 0, 0, source.Get(), 0, 0);
@@ -215,7 +211,7 @@ void TPopupCalWin::MoveTo(const CDate& date) {
     if (!GetHandle())
         return;
     if (same) {
-        WindowDC dc(GetHandle());
+        OWL::WindowDC dc(GetHandle());
         MarkShownDay(dc);
     } else {
         Invalidate(true);
@@ -286,7 +282,7 @@ LRESULT TPopupCalWin::EvMouseMove(WPARAM, LPARAM point) {
         return 0;
     const GridCell cell{(x - CalendarGeometry::kMargin) / geometry_.cellWidth,
                         (y - geometry_.GridTop()) / geometry_.cellHeight};
-    WindowDC dc(GetHandle());
+    OWL::WindowDC dc(GetHandle());
     MarkDay(dc, cell.column, cell.row);
     return 0;
 }

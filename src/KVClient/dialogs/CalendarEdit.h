@@ -2,7 +2,7 @@
 // month calendar dropped down under it. Keypad plus and minus step the date by a day.
 #pragma once
 #include "KVClient/dialogs/CalendarGeometry.h"
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "KVClient/dialogs/PopupEdit.h"
 #include "KVClient/foundation/CDate.h"
 #include <memory>
@@ -39,8 +39,8 @@ public:
 
 private:
     friend class TCalendarEdit;
-    GdiObject<HFONT> font_;
-    GdiObject<HFONT> boldFont_;
+    OWL::GdiObject<HFONT> font_;
+    OWL::GdiObject<HFONT> boldFont_;
     CalendarGeometry geometry_;
     CDate date_;
     bool tracking_ = false;

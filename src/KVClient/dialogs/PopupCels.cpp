@@ -1,6 +1,6 @@
 #include "KVClient/dialogs/PopupCels.h"
 
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ void Border(HDC dc, int left, int cw, int ch) {
 bool DrawPopupCels(HBITMAP strip, HBITMAP face, int w, int h) {
     if (!strip || !face || w <= 0 || h <= 0)
         return false;
-    MemoryDC stripDC;
-    MemoryDC faceDC;
+    OWL::MemoryDC stripDC;
+    OWL::MemoryDC faceDC;
     if (!stripDC || !faceDC)
         return false;
-    SelectGuard stripSel(stripDC, strip);
-    SelectGuard faceSel(faceDC, face);
+    OWL::SelectGuard stripSel(stripDC, strip);
+    OWL::SelectGuard faceSel(faceDC, face);
     const int cw = PopupCelWidth(w);
     const int ch = PopupCelHeight(h);
 

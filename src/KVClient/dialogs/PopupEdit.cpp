@@ -1,6 +1,6 @@
 #include "KVClient/dialogs/PopupEdit.h"
 
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "KVClient/dialogs/PopupCels.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "owl/Application.h"
@@ -31,7 +31,7 @@ TPopupButton::~TPopupButton() {
 
 void TPopupButton::BuildCels() {
     HINSTANCE module = GetModule() ? GetModule() : OWL::ResourceModule();
-    GdiObject<HBITMAP> glyph(LoadBitmapA(module, MAKEINTRESOURCEA(bitmapId_)));
+    OWL::GdiObject<HBITMAP> glyph(LoadBitmapA(module, MAKEINTRESOURCEA(bitmapId_)));
     if (!glyph)
         return;
     BITMAP info{};
@@ -41,19 +41,21 @@ void TPopupButton::BuildCels() {
     if (w <= 0 || h <= 0)
         return;
 
-    HDC screen = GetDC(nullptr);
-    if (!cels_) {
-        HBITMAP strip = CreateCompatibleBitmap(screen, 3 * PopupCelWidth(w), PopupCelHeight(h));
-        if (strip)
-            cels_ = std::make_unique<OWL::TCelArray>(strip, 3);
+    OWL::GdiObject<HBITMAP> face;
+    {
+        const OWL::WindowDC screen(nullptr);
+        if (!cels_) {
+            HBITMAP strip = CreateCompatibleBitmap(screen, 3 * PopupCelWidth(w), PopupCelHeight(h));
+            if (strip)
+                cels_ = std::make_unique<OWL::TCelArray>(strip, 3);
+        }
+        face.Reset(CreateCompatibleBitmap(screen, w, h));
     }
-    GdiObject<HBITMAP> face(CreateCompatibleBitmap(screen, w, h));
-    ReleaseDC(nullptr, screen);
     if (!cels_ || !face)
         return;
     {
-        MemoryDC dc;
-        SelectGuard sel(dc, face.Get());
+        OWL::MemoryDC dc;
+        OWL::SelectGuard sel(dc, face.Get());
         const RECT all{0, 0, w, h};
         FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
         DrawMaskedBitmap(dc, 0, 0, glyph.Get(), 0, 0);

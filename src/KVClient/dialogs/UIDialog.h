@@ -16,7 +16,7 @@
 #include <string>
 
 #include "KVClient/dialogs/AnchorList.h"
-#include "KVClient/dialogs/GdiHandles.h"
+#include "owl/GdiHandles.h"
 #include "owl/Controls.h"
 #include "owl/Dialog.h"
 
@@ -24,7 +24,7 @@ class UIEditor;
 
 class UIDialog : public OWL::TDialog {
 public:
-    // firstCaptionId: the string of button 1, IDS_PAGE_OK ("OK") or IDS_PAGE_SEND_FAX ("Fax送信").
+    // firstCaptionId: the string of button 1, IDS_PAGE_OK ("OK") or IDS_PAGE_SEND_FAX ("send fax").
     UIDialog(UIEditor* editor, int resourceId, int firstCaptionId, HINSTANCE module = nullptr);
     ~UIDialog() override;
 
@@ -58,7 +58,7 @@ private:
     OWL::TButton* okButton_;
     OWL::TButton* cancelButton_;
     OWL::TButton* helpButton_;
-    GdiObject<HFONT> font_;
+    OWL::GdiObject<HFONT> font_;
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
 

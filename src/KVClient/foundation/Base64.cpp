@@ -88,18 +88,25 @@ unsigned char Base64Decoder::Lookup(char c) {
     return table[static_cast<unsigned char>(c)];
 }
 
+bool Base64Decoder::Take(char c, char& byte) {
+    const unsigned char value = Lookup(c);
+    if (value == kFill || value == kInvalid)
+        return false;
+    accumulator_ = (accumulator_ << 6) | value;
+    pendingBits_ += 6;
+    if (pendingBits_ < 8)
+        return false;
+    pendingBits_ -= 8;
+    byte = static_cast<char>((accumulator_ >> pendingBits_) & 0xFF);
+    return true;
+}
+
 size_t Base64Decoder::Decode(char* out, const char* in, size_t length) {
     size_t count = 0;
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char value = Lookup(in[i]);
-        if (value == kFill || value == kInvalid)
-            continue;
-        accumulator_ = (accumulator_ << 6) | value;
-        pendingBits_ += 6;
-        if (pendingBits_ >= 8) {
-            pendingBits_ -= 8;
-            out[count++] = static_cast<char>((accumulator_ >> pendingBits_) & 0xFF);
-        }
+        char byte;
+        if (Take(in[i], byte))
+            out[count++] = byte;
     }
     out[count] = '\0';
     return count;
@@ -109,19 +116,9 @@ const char* Base64Decoder::DecodeLine(const char* text) {
     Reset();
     size_t stored = 0;
     for (const char* p = text; *p && *p != '\n' && stored < kLineBufferSize - 1; ++p) {
-        const unsigned char value = Lookup(*p);
-        if (value == kFill || value == kInvalid)
-            continue;
-        accumulator_ = (accumulator_ << 6) | value;
-        pendingBits_ += 6;
-        if (pendingBits_ >= 8) {
-            pendingBits_ -= 8;
-            const char byte = static_cast<char>((accumulator_ >> pendingBits_) & 0xFF);
-            if (byte != '\0') {
-                line_[stored++] = byte;
-                line_[stored] = '\0';
-            }
-        }
+        char byte;
+        if (Take(*p, byte) && byte != '\0')
+            line_[stored++] = byte;
     }
     line_[stored] = '\0';
     return line_.data();

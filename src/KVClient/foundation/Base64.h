@@ -37,6 +37,10 @@ public:
     static unsigned char Lookup(char c);
 
 private:
+    // Adds one character's six bits (none for '=' or a character outside the alphabet); true when
+    // that completes a byte, which is then in byte.
+    bool Take(char c, char& byte);
+
     std::array<char, kLineBufferSize> line_;
     int32_t pendingBits_;
     uint32_t accumulator_;

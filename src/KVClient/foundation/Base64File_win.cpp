@@ -4,24 +4,13 @@
 
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/Base64Core.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
 constexpr size_t kLineBytes = 45;   // input bytes of one 60-character line
 constexpr size_t kLineChars = 62;   // 60 characters and CR LF
 constexpr size_t kBlockLines = 16384;
-
-struct FileHandle {
-    HANDLE h;
-    explicit FileHandle(HANDLE handle) : h(handle) {}
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
 
 // Reads until the buffer is full or the input ends; false on a read error.
 bool ReadFull(HANDLE file, unsigned char* buffer, size_t size, size_t* got) {
@@ -73,13 +62,13 @@ Base64FileEncoder::Base64FileEncoder(const char* inputPath, const char* outputPa
     : input_(inputPath ? inputPath : ""), output_(outputPath ? outputPath : "") {}
 
 bool Base64FileEncoder::Encode() {
-    FileHandle in(CreateFileA(input_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.ok())
+    const ScopedKernelHandle in(CreateFileA(input_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in)
         return false;
-    FileHandle out(CreateFileA(output_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.ok())
+    const ScopedKernelHandle out(CreateFileA(output_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
         return false;
 
     constexpr size_t inSize = kBlockLines * kLineBytes;
@@ -87,11 +76,11 @@ bool Base64FileEncoder::Encode() {
     const std::unique_ptr<char[]> outBuf(new char[kBlockLines * kLineChars]);
     for (;;) {
         size_t got = 0;
-        if (!ReadFull(in.h, inBuf.get(), inSize, &got))
+        if (!ReadFull(in.Get(), inBuf.get(), inSize, &got))
             return false;
         const bool last = got < inSize;
         const size_t chars = EncodeLines(inBuf.get(), got, last, outBuf.get());
-        if (!WriteAll(out.h, outBuf.get(), chars))
+        if (!WriteAll(out.Get(), outBuf.get(), chars))
             return false;
         if (last)
             return true;

@@ -221,9 +221,9 @@ std::string CDate::Format(const char* pattern) const {
         int value = letter == 'd' ? day : letter == 'm' ? month : year;
         if (letter == 'y' && run == 2)
             value %= 100;
-        char piece[32];
-        snprintf(piece, sizeof piece, "%0*d", run > 20 ? 20 : run, value);
-        out += piece;
+        char digits[32];
+        snprintf(digits, sizeof digits, "%0*d", run > 20 ? 20 : run, value);
+        out += digits;
     }
     return out;
 }

@@ -28,20 +28,20 @@ bool NextPhysicalLine(std::istream& in, std::vector<char>& buffer, bool first) {
 }
 
 // Appends the continuation lines that follow (those starting with a space or a tab), one space
-// before each; a piece that would not leave room in outSize is read and dropped.
-void Unfold(std::istream& in, std::string& logical, std::vector<char>& piece, size_t outSize) {
+// before each; a chunk that would not leave room in outSize is read and dropped.
+void Unfold(std::istream& in, std::string& logical, std::vector<char>& chunk, size_t outSize) {
     for (;;) {
         const int next = in.peek();
         if (next != ' ' && next != '\t')
             return;
-        if (!NextPhysicalLine(in, piece, false))
+        if (!NextPhysicalLine(in, chunk, false))
             return;
-        TrimChar(piece.data(), ' ', true);
-        TrimChar(piece.data(), '\t', true);
-        const size_t pieceLength = strlen(piece.data());
-        if (logical.size() + pieceLength + 10 < outSize) {
+        TrimChar(chunk.data(), ' ', true);
+        TrimChar(chunk.data(), '\t', true);
+        const size_t chunkLength = strlen(chunk.data());
+        if (logical.size() + chunkLength + 10 < outSize) {
             logical += ' ';
-            logical += piece.data();
+            logical += chunk.data();
         }
     }
 }
@@ -81,19 +81,19 @@ bool ReadHeaderField(std::istream& in, const char* fieldName, char* out, bool st
     if (outSize == 0)
         return false;
     out[0] = '\0';
-    std::vector<char> line(kLineMax + 1), piece(kLineMax + 1);
+    std::vector<char> line(kLineMax + 1), chunk(kLineMax + 1);
 
     if (!NextPhysicalLine(in, line, true) || line[0] == '\0')
         return false;
     std::string logical = line.data();
-    Unfold(in, logical, piece, outSize);
+    Unfold(in, logical, chunk, outSize);
     while (!StartsWithNoCase(logical, fieldName)) {
         if (!in.good() || logical.find_first_not_of(' ') == std::string::npos)
             return false;
         if (!NextPhysicalLine(in, line, false) || line[0] == '\0')
             return false;
         logical = line.data();
-        Unfold(in, logical, piece, outSize);
+        Unfold(in, logical, chunk, outSize);
     }
 
     std::vector<char> value(logical.begin(), logical.end());

@@ -51,13 +51,13 @@ void Md5Init(Md5Context* context) {
 void Md5Update(Md5Context* context, const void* data, size_t length) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (context->hash && length > 0) {
-        const ULONG piece = static_cast<ULONG>(length < (1u << 30) ? length : (1u << 30));
-        if (BCryptHashData(context->hash, const_cast<PUCHAR>(bytes), piece, 0) < 0) {
+        const ULONG chunk = static_cast<ULONG>(length < (1u << 30) ? length : (1u << 30));
+        if (BCryptHashData(context->hash, const_cast<PUCHAR>(bytes), chunk, 0) < 0) {
             BCryptDestroyHash(context->hash);
             context->hash = nullptr;  // the digest comes out as zeros
         }
-        bytes += piece;
-        length -= piece;
+        bytes += chunk;
+        length -= chunk;
     }
 }
 

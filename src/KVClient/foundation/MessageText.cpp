@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "owl/Application.h"
 
@@ -23,17 +24,6 @@ std::string LoadText(UINT id) {
     if (bytes > 0)
         WideCharToMultiByte(CP_ACP, 0, resource, units, text.data(), bytes, nullptr, nullptr);
     return text;
-}
-
-// The longest prefix of text within limit bytes that does not split a double-byte character.
-size_t CharacterBoundary(const char* text, size_t limit) {
-    const char* p = text;
-    for (;;) {
-        const char* next = CharNextA(p);
-        if (next == p || static_cast<size_t>(next - text) > limit)
-            return static_cast<size_t>(p - text);
-        p = next;
-    }
 }
 
 }  // namespace

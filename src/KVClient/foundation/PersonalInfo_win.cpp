@@ -4,6 +4,7 @@
 
 #include "KVClient/foundation/PersonalInfo.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -16,18 +17,28 @@ void WriteField(SettingsStore& store, const char* key, const char* value) {
     WritePrivateProfileStringA("Personal", key, value, store.IniPath());
 }
 
+// The section's text fields in their INI order, each with its key and default text.
+template <class Info, class Visit>
+void EachTextField(Info& info, Visit visit) {
+    visit("RealName", "", info.RealName);
+    visit("Email", "", info.Email);
+    visit("Street1", "", info.Street1);
+    visit("Street2", "", info.Street2);
+    visit("City", "", info.City);
+    visit("State", "", info.State);
+    visit("ZIP", "", info.ZIP);
+    visit("Company", "", info.Company);
+    visit("HomePhone", "", info.HomePhone);
+    visit("HomeFax", "", info.HomeFax);
+    visit("BusinessPhone", "", info.BusinessPhone);
+    visit("BusinessFax", "", info.BusinessFax);
+    visit("BillingCode", "<Default>", info.BillingCode);
+}
+
 // Copies at most max bytes of text, never splitting a double-byte character.
 template <size_t N>
 void CopyCut(char (&field)[N], const char* text, size_t max) {
-    size_t length = 0;
-    for (const char* p = text; *p;) {
-        const char* next = CharNextA(p);
-        const size_t step = static_cast<size_t>(next - p);
-        if (step == 0 || length + step > max || length + step >= N)
-            break;
-        length += step;
-        p = next;
-    }
+    const size_t length = CharacterBoundary(text, max < N ? max : N - 1);
     memcpy(field, text, length);
     field[length] = '\0';
 }
@@ -35,19 +46,9 @@ void CopyCut(char (&field)[N], const char* text, size_t max) {
 }  // namespace
 
 void PersonalInfo::Load(SettingsStore& store) {
-    ReadField(store, "RealName", "", RealName);
-    ReadField(store, "Email", "", Email);
-    ReadField(store, "Street1", "", Street1);
-    ReadField(store, "Street2", "", Street2);
-    ReadField(store, "City", "", City);
-    ReadField(store, "State", "", State);
-    ReadField(store, "ZIP", "", ZIP);
-    ReadField(store, "Company", "", Company);
-    ReadField(store, "HomePhone", "", HomePhone);
-    ReadField(store, "HomeFax", "", HomeFax);
-    ReadField(store, "BusinessPhone", "", BusinessPhone);
-    ReadField(store, "BusinessFax", "", BusinessFax);
-    ReadField(store, "BillingCode", "<Default>", BillingCode);
+    EachTextField(*this, [&](const char* key, const char* defaultText, auto& field) {
+        ReadField(store, key, defaultText, field);
+    });
     char zipCity[32];
     ReadField(store, "ZipCity", "No", zipCity);
     const char first = zipCity[0];
@@ -56,19 +57,7 @@ void PersonalInfo::Load(SettingsStore& store) {
 }
 
 void PersonalInfo::Save(SettingsStore& store) const {
-    WriteField(store, "RealName", RealName);
-    WriteField(store, "Email", Email);
-    WriteField(store, "Street1", Street1);
-    WriteField(store, "Street2", Street2);
-    WriteField(store, "City", City);
-    WriteField(store, "State", State);
-    WriteField(store, "ZIP", ZIP);
-    WriteField(store, "Company", Company);
-    WriteField(store, "HomePhone", HomePhone);
-    WriteField(store, "HomeFax", HomeFax);
-    WriteField(store, "BusinessPhone", BusinessPhone);
-    WriteField(store, "BusinessFax", BusinessFax);
-    WriteField(store, "BillingCode", BillingCode);
+    EachTextField(*this, [&](const char* key, const char*, const auto& field) { WriteField(store, key, field); });
     WriteField(store, "ZipCity", ZipCity ? "Yes" : "No");
     store.SetFaxPassword(FaxPassword);
 }

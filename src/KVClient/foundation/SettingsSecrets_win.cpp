@@ -11,6 +11,7 @@
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/PasswordScrambler.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 
 struct SettingsStore::SecretKey {
     const char* section;
@@ -78,16 +79,7 @@ bool Unprotect(const char* stored, std::string* plain) {
 constexpr size_t kMaxSecretLength = 189;
 
 std::string CutToLimit(const std::string& plain) {
-    size_t length = 0;
-    for (const char* p = plain.c_str(); *p;) {
-        const char* next = CharNextA(p);
-        const size_t step = static_cast<size_t>(next - p);
-        if (step == 0 || length + step > kMaxSecretLength)
-            break;
-        length += step;
-        p = next;
-    }
-    return plain.substr(0, length);
+    return plain.substr(0, CharacterBoundary(plain.c_str(), kMaxSecretLength));
 }
 
 // The stored form of a plain value: protected, or scrambled where protection is not available.

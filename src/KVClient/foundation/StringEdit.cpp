@@ -106,6 +106,16 @@ void TrimWhitespace(char* text) {
         memmove(text, start, strlen(start) + 1);
 }
 
+size_t CharacterBoundary(const char* text, size_t limit) {
+    const char* p = text;
+    for (;;) {
+        const char* next = CharNextA(p);
+        if (next == p || static_cast<size_t>(next - text) > limit)
+            return static_cast<size_t>(p - text);
+        p = next;
+    }
+}
+
 char* FindChar(const char* text, char ch) {
     if (!text)
         return nullptr;

@@ -13,6 +13,10 @@ bool InsertString(char* text, size_t textSize, const char* insert, size_t positi
 
 size_t CountChar(const char* text, char ch);
 
+// The length of the longest prefix of text within limit bytes that does not split a double-byte
+// character.
+size_t CharacterBoundary(const char* text, size_t limit);
+
 // Removes the run of ch at the start (leading) or at the end of the text.
 void TrimChar(char* text, char ch, bool leading);
 

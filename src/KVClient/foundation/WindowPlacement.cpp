@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "owl/GdiHandles.h"
+
 namespace {
 
 constexpr int kParentTopMargin = 30;
@@ -74,27 +76,17 @@ bool DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int width)
         width = info.bmWidth - srcX;
     const int height = info.bmHeight / 2;
 
-    HDC work = CreateCompatibleDC(dc);
-    HDC source = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, width, height);
-    bool ok = work && source && canvas;
-    if (ok) {
-        HGDIOBJ oldCanvas = SelectObject(work, canvas);
-        HGDIOBJ oldSource = SelectObject(source, bitmap);
-        ok = BitBlt(work, 0, 0, width, height, dc, x, y, SRCCOPY) &&
-             BitBlt(work, 0, 0, width, height, source, srcX, height, SRCAND) &&
-             BitBlt(work, 0, 0, width, height, source, srcX, 0, SRCPAINT) &&
-             BitBlt(dc, x, y, width, height, work, 0, 0, SRCCOPY);
-        SelectObject(source, oldSource);
-        SelectObject(work, oldCanvas);
-    }
-    if (canvas)
-        DeleteObject(canvas);
-    if (source)
-        DeleteDC(source);
-    if (work)
-        DeleteDC(work);
-    return ok;
+    const OWL::MemoryDC work(dc);
+    const OWL::MemoryDC source(dc);
+    const OWL::GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(dc, width, height));
+    if (!work || !source || !canvas)
+        return false;
+    const OWL::SelectGuard canvasSelected(work, canvas.Get());
+    const OWL::SelectGuard sourceSelected(source, bitmap);
+    return BitBlt(work, 0, 0, width, height, dc, x, y, SRCCOPY) &&
+           BitBlt(work, 0, 0, width, height, source, srcX, height, SRCAND) &&
+           BitBlt(work, 0, 0, width, height, source, srcX, 0, SRCPAINT) &&
+           BitBlt(dc, x, y, width, height, work, 0, 0, SRCCOPY);
 }
 
 bool BrowseForFolder(bool rootAtMyComputer, HWND owner, char* path, const char* title) {

@@ -62,7 +62,8 @@ std::vector<FilePart> FileParts(bool emailPass, const RequestSettings& settings,
     if (!emailPass && coverPages.SpecificCoverPage) {
         const std::string cover = SelectedCoverPage(coverPages);
         const std::string path = settings.coverDir + cover;
-        if (FileExists(path.c_str()))
+        // Without a chosen name the path is the cover folder itself, which is no cover page.
+        if (!cover.empty() && FileExists(path.c_str()) && !IsDirectory(path.c_str()))
             parts.push_back({FilePartKind::CoverPage, cover, path});
     }
     if (!scanImage.empty() && FileExists(scanImage.c_str()))

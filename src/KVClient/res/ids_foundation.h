@@ -9,7 +9,7 @@
 #define IDS_TESTONLY_FORMAT_TEXT_NUMBER 9002
 #define IDS_TESTONLY_FORMAT_MINUTES 9003
 
-// The caption of the client's information boxes ("プログラム情報" in the string table).
+// The caption of the client's information boxes ("program information" in the string table).
 #define IDS_PROGRAM_INFORMATION 20067
 
 // The seconds-timer service's empty, invisible dialog (dialogs_foundation.rc).

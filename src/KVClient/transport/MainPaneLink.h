@@ -1,9 +1,14 @@
-// What the mail transport asks of the working window: the tray icon's tip, the exit-after-send
-// flag (CM_EXIT_CLIENT goes to WorkingWindowHandle()) and the process's timer service, which the
-// working window owns. The application registers its link when the working window exists;
-// without one these uses do nothing (and a session gets no ticks).
+// What the transport asks of the working window: the tray icon's tip, the exit-after-send flag
+// (CM_EXIT_CLIENT goes to WorkingWindowHandle()) and the process's timer service, which the
+// working window owns; and for the SMTP session its queued-file list, the delivery-failure notice
+// and the compose flag. The application registers its link when the working window exists;
+// without one these uses do nothing (a session gets no ticks, finds no queued file and shows no
+// notice).
 #pragma once
 #include <windows.h>
+
+#include <deque>
+#include <string>
 
 class TimeManager;
 
@@ -13,6 +18,13 @@ public:
     virtual void SetTrayTip(const char* tip) = 0;
     virtual bool ExitAfterSend() const = 0;
     virtual TimeManager* Timers() const = 0;
+    // The working window's list of queued message paths (PaneWnd::QueuedFiles).
+    virtual std::deque<std::string>& QueuedFiles() = 0;
+    // Replaces the delivery-failure notice on screen (CurrentNotice) by a new one for the file.
+    virtual void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) = 0;
+    // FaxJustComposed: read, and cleared at the end of a run.
+    virtual bool FaxJustComposed() const = 0;
+    virtual void ClearFaxJustComposed() = 0;
 };
 
 void SetMainPaneLink(MainPaneLink* link);

@@ -10,7 +10,7 @@
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
 #include "KVClient/transport/SchannelChannel_win.h"
-#include "KVClient/transport/SmtpLink.h"
+#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/TcpSession.h"
 
 namespace {
@@ -49,7 +49,7 @@ SmtpProtocol::~SmtpProtocol() { lock_.Release(); }
 void SmtpProtocol::Log(const std::string& text) { session_.LogLine(text.c_str()); }
 
 bool SmtpProtocol::TakeNextQueuedFile() {
-    SmtpLink* link = GetSmtpLink();
+    MainPaneLink* link = GetMainPaneLink();
     if (!link)
         return false;
     std::deque<std::string>& queue = link->QueuedFiles();
@@ -240,7 +240,7 @@ void SmtpProtocol::EndSession() {
         lock_.Release();
         const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines));
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
-        if (SmtpLink* link = GetSmtpLink())
+        if (MainPaneLink* link = GetMainPaneLink())
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
     }
     if (StartNextMessage())
@@ -249,7 +249,7 @@ void SmtpProtocol::EndSession() {
     session_.OnReset(0);
     session_.StopTicks();
     window_.CloseRun();
-    SmtpLink* link = GetSmtpLink();
+    MainPaneLink* link = GetMainPaneLink();
     if (!link)
         return;
     bool verify = true;

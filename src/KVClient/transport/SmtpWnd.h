@@ -5,8 +5,8 @@
 //     SmtpWnd session(parent, verifyTransfer ? IDD_TCP_VISIBLE : IDD_TCP_HIDDEN);
 //     session.Execute();
 //
-// It needs the application's SmtpLink (queued files, notice, compose flag) and MainPaneLink
-// (timer service, tray tip), the registered SettingsStore and, for TLS, InitSecurityProvider.
+// It needs the application's MainPaneLink (queued files, notice, compose flag, timer service,
+// tray tip), the registered SettingsStore and, for TLS, InitSecurityProvider.
 #pragma once
 #include "KVClient/transport/SmtpProtocol.h"
 #include "KVClient/transport/TcpWnd.h"

@@ -360,7 +360,7 @@ bool TcpSession::FlushQueue(long& sent, int& result) {
     result = outgoing_.Drain([this](const char* data, int& length) { return socket_.Send(data, length); }, sent);
     if (uploadState_ == Uploading && sent > 0) {
         bytes_ += sent;
-        // Shown a few times a second: a display update per piece would slow the upload down.
+        // Shown a few times a second: a display update per chunk would slow the upload down.
         const ULONGLONG now = GetTickCount64();
         if (now - lastProgress_ >= kProgressIntervalMs) {
             lastProgress_ = now;
@@ -388,21 +388,44 @@ int TcpSession::SendLine(const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
     if (tls_ && !tls_->IsEstablished())
         return kNothingSent;
-    if (tls_) {
-        std::string record;
-        if (!tls_->Seal(text, length, record)) {
-            Finish();
-            return kSendFailed;
-        }
-        outgoing_.Append(record);
-    } else {
-        outgoing_.Append(text, length);
-    }
+    if (!Enqueue(text, length))
+        return kSendFailed;
     long sent = 0;
     int result = 0;
     if (!FlushQueue(sent, result))
         return kSendFailed;
     return static_cast<int>(length);
+}
+
+bool TcpSession::Enqueue(const char* data, size_t length) {
+    if (!tls_) {
+        outgoing_.Append(data, length);
+        return true;
+    }
+    std::string record;
+    if (!tls_->Seal(data, length, record)) {
+        Finish();
+        return false;
+    }
+    outgoing_.Append(record);
+    return true;
+}
+
+bool TcpSession::EnqueueNextChunk() {
+    char chunk[UploadEncoder::kChunkSize];
+    upload_.read(chunk, sizeof chunk);
+    const size_t got = static_cast<size_t>(upload_.gcount());
+    if (upload_.bad()) {
+        // Without its terminator the server drops the partial message.
+        CloseSocket();
+        Finish();
+        return false;
+    }
+    const bool last = upload_.eof();
+    std::string prepared;
+    encoder_.Encode(chunk, got, last, prepared);
+    uploadReadDone_ = last;
+    return Enqueue(prepared.data(), prepared.size());
 }
 
 bool TcpSession::BeginUpload(const char* path) {
@@ -436,33 +459,11 @@ int TcpSession::SendMessageData() {
         if (outgoing_.Empty()) {
             if (uploadReadDone_)
                 break;
-            // Several pieces go out together (fewer, larger sends); a queue the socket has not
+            // Several chunks go out together (fewer, larger sends); a queue the socket has not
             // taken whole gets nothing more until it is empty.
-            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch) {
-                char piece[UploadEncoder::kPieceSize];
-                upload_.read(piece, sizeof piece);
-                const size_t got = static_cast<size_t>(upload_.gcount());
-                if (upload_.bad()) {
-                    // Without its terminator the server drops the partial message.
-                    CloseSocket();
-                    Finish();
+            while (!uploadReadDone_ && outgoing_.Size() < kUploadBatch)
+                if (!EnqueueNextChunk())
                     return kSendFailed;
-                }
-                const bool last = upload_.eof();
-                std::string prepared;
-                encoder_.Encode(piece, got, last, prepared);
-                uploadReadDone_ = last;
-                if (tls_) {
-                    std::string record;
-                    if (!tls_->Seal(prepared.data(), prepared.size(), record)) {
-                        Finish();
-                        return kSendFailed;
-                    }
-                    outgoing_.Append(record);
-                } else {
-                    outgoing_.Append(prepared);
-                }
-            }
         }
         long sent = 0;
         int error = 0;

@@ -169,6 +169,12 @@ private:
     // ended on a send error.
     bool FlushQueue(long& sent, int& result);
     bool QueueTlsOutput(const std::string& out);
+    // Puts data into the outgoing queue, sealed first on a TLS connection; false (the session
+    // finished) when sealing failed.
+    bool Enqueue(const char* data, size_t length);
+    // Reads, encodes and queues the upload's next chunk; false (the session finished) on a read
+    // or sealing failure.
+    bool EnqueueNextChunk();
     void ResetIdleBudget();
     void TakeReceivedText(std::string text);
     bool ReceiveTls();

@@ -5,11 +5,11 @@ void UploadEncoder::Reset() {
     previous_ = 0;
 }
 
-void UploadEncoder::Encode(const char* piece, size_t length, bool last, std::string& out) {
-    if (last && length >= 3 && piece[length - 3] == '\r' && piece[length - 2] == '\n' && piece[length - 1] == '.')
+void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::string& out) {
+    if (last && length >= 3 && chunk[length - 3] == '\r' && chunk[length - 2] == '\n' && chunk[length - 1] == '.')
         --length;
     for (size_t i = 0; i < length; ++i) {
-        const char c = piece[i];
+        const char c = chunk[i];
         if (lineStart_ && c == '.')
             out.push_back('.');
         out.push_back(c);

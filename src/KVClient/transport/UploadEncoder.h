@@ -1,5 +1,5 @@
-// Turns the pieces of a message file into the bytes of an SMTP data transfer: lines that begin
-// with "." get a second one (RFC 5321 4.5.2), also across piece boundaries, and the last piece
+// Turns the chunks of a message file into the bytes of an SMTP data transfer: lines that begin
+// with "." get a second one (RFC 5321 4.5.2), also across chunk boundaries, and the last chunk
 // gets the terminator. A file ending in "\r\n." loses that final ".".
 #pragma once
 #include <cstddef>
@@ -7,12 +7,12 @@
 
 class UploadEncoder {
 public:
-    static constexpr size_t kPieceSize = 4096;      // bytes read from the file per piece
-    static constexpr size_t kMaxPrepared = 5668;    // bound of one prepared piece
+    static constexpr size_t kChunkSize = 4096;      // bytes read from the file per chunk
+    static constexpr size_t kMaxPrepared = 5668;    // bound of one prepared chunk
 
     void Reset();
-    // Appends the prepared form of one piece to out; last = the file is at its end after it.
-    void Encode(const char* piece, size_t length, bool last, std::string& out);
+    // Appends the prepared form of one chunk to out; last = the file is at its end after it.
+    void Encode(const char* chunk, size_t length, bool last, std::string& out);
 
 private:
     bool lineStart_ = true;

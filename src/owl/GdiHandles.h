@@ -1,6 +1,8 @@
-// Small owners of GDI handles for the drawing code of the dialogs layer.
+// The owners of GDI handles: objects, memory and window device contexts, and selections.
 #pragma once
 #include <windows.h>
+
+namespace OWL {
 
 // Any GDI object (bitmap, font, brush): deleted with its owner.
 template <class H>
@@ -31,10 +33,10 @@ private:
     H handle_ = nullptr;
 };
 
-// A memory device context compatible with the screen.
+// A memory device context compatible with the given one (the screen by default).
 class MemoryDC {
 public:
-    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+    explicit MemoryDC(HDC compatible = nullptr) : dc_(CreateCompatibleDC(compatible)) {}
     ~MemoryDC() {
         if (dc_)
             DeleteDC(dc_);
@@ -80,3 +82,5 @@ private:
     HWND hwnd_;
     HDC dc_;
 };
+
+}  // namespace OWL

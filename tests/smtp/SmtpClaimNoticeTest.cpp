@@ -1,4 +1,4 @@
-// The session's small pieces: the claim on a queued file and the notice text.
+// The session's claim on a queued file and its delivery-failure notice text.
 #include <gtest/gtest.h>
 
 #include <string>

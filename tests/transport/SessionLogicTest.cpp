@@ -10,14 +10,14 @@
 
 namespace {
 
-// Encodes a whole file the way the upload reads it: 4096-byte pieces, the last one short.
+// Encodes a whole file the way the upload reads it: 4096-byte chunks, the last one short.
 std::string EncodeFile(const std::string& file) {
     UploadEncoder encoder;
     std::string out;
     size_t at = 0;
     for (;;) {
-        const size_t n = std::min(UploadEncoder::kPieceSize, file.size() - at);
-        const bool last = n < UploadEncoder::kPieceSize;
+        const size_t n = std::min(UploadEncoder::kChunkSize, file.size() - at);
+        const bool last = n < UploadEncoder::kChunkSize;
         const size_t before = out.size();
         encoder.Encode(file.data() + at, n, last, out);
         EXPECT_LE(out.size() - before, UploadEncoder::kMaxPrepared);
@@ -50,8 +50,8 @@ TEST(UploadEncoder, DotStuffingAndTerminator) {
     }
 }
 
-TEST(UploadEncoder, LinesAcrossPieceBoundaries) {
-    // The CR LF is split between two pieces and the next piece starts with ".".
+TEST(UploadEncoder, LinesAcrossChunkBoundaries) {
+    // The CR LF is split between two chunks and the next chunk starts with ".".
     std::string file(4094, 'x');
     file += "\r\n.second\r\n";
     std::string expected(4094, 'x');
@@ -64,7 +64,7 @@ TEST(UploadEncoder, LinesAcrossPieceBoundaries) {
     splitExpected += "\r\n..z\r\n.\r\n";
     EXPECT_EQ(EncodeFile(split), splitExpected);
 
-    // A file of exactly one piece: the terminator comes with a second, empty piece.
+    // A file of exactly one chunk: the terminator comes with a second, empty chunk.
     std::string whole(4096, 'w');
     UploadEncoder encoder;
     std::string first, second;
@@ -73,7 +73,7 @@ TEST(UploadEncoder, LinesAcrossPieceBoundaries) {
     EXPECT_EQ(first, whole);
     EXPECT_EQ(second, "\r\n.\r\n");
 
-    // The worst case for stuffing stays inside the bound of one prepared piece.
+    // The worst case for stuffing stays inside the bound of one prepared chunk.
     std::string dots;
     while (dots.size() < 4096)
         dots += ".\r\n";

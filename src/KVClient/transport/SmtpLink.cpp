@@ -1,8 +1,0 @@
-#include "KVClient/transport/SmtpLink.h"
-
-namespace {
-SmtpLink* current = nullptr;
-}
-
-void SetSmtpLink(SmtpLink* link) { current = link; }
-SmtpLink* GetSmtpLink() { return current; }
