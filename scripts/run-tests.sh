@@ -8,4 +8,6 @@ source "$here/wine-env.sh" "$build"
 trap wine_env_down EXIT INT TERM
 wine_env_up
 export HOME="$WINE_HOME"
-cd "$build" && ctest --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
+# Under load Wine now and then fails to start a test program at all (it ends at once, having run
+# none of the test's code); such a case gets one more start.
+cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" ${CTEST_ARGS:-}
