@@ -140,6 +140,18 @@ void ClientProcess::Stop() {
     pane_ = nullptr;
 }
 
+bool SendCommand(HWND pane, UINT id) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 120000, &answer) != 0;
+}
+
+std::string NoticeQueuedFile(HWND notice) {
+    constexpr int kNoticeFileControl = 1283;
+    char file[MAX_PATH + 40] = "";
+    GetDlgItemTextA(notice, kNoticeFileControl, file, sizeof file);
+    return file;
+}
+
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
     struct Collect {
         DWORD pid;

@@ -54,6 +54,12 @@ private:
     HWND pane_ = nullptr;
 };
 
+// Runs a command of the working window synchronously: when it returns, the command has been
+// handled (a flush by SMTP included, hence the long wait).
+bool SendCommand(HWND pane, UINT id);
+// The queued file that a delivery-failure notice names.
+std::string NoticeQueuedFile(HWND notice);
+
 // The top-level windows of a process whose class is the dialog class, with their captions.
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
 // The frame window "Pellinor Client Frame" of the process, or null.

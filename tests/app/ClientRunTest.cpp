@@ -37,12 +37,6 @@ void SetRegistryText(const char* name, const char* value) {
     RegCloseKey(key);
 }
 
-// Runs a command of the working window synchronously: when it returns, the command has been handled.
-bool SendCommand(HWND pane, UINT id) {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 60000, &answer) != 0;
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TEST(ClientStart, AFreshUserGetsTheProgramsIniAndTheRegistryValues) {
@@ -134,9 +128,7 @@ TEST(PickupFlush, AFailedMoveShowsTheNoticeAndNothingIsSentUntilResend) {
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     auto notices = DialogsOf(client.Pid());
     ASSERT_EQ(1u, notices.size());
-    char file[300] = "";
-    GetDlgItemTextA(notices[0].first, 1283, file, sizeof file);
-    EXPECT_EQ(first, file);
+    EXPECT_EQ(first, NoticeQueuedFile(notices[0].first));
     EXPECT_TRUE(Exists(first));
 
     // The way is free now, and a second fax waits; the notice still holds every flush.

@@ -16,11 +16,6 @@ using testenv::TempDir;
 
 namespace {
 
-bool SendCommand(HWND pane, UINT id) {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 120000, &answer) != 0;
-}
-
 // The user's INI for delivery by SMTP to 127.0.0.1:port with STARTTLS and AUTH.
 void WriteSmtpIni(const ClientWorld& world, int port) {
     CreateDirectoryA(world.queue.c_str(), nullptr);
@@ -91,9 +86,7 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     auto notices = DialogsOf(client.Pid());
     ASSERT_EQ(1u, notices.size());
-    char file[300] = "";
-    GetDlgItemTextA(notices[0].first, 1283, file, sizeof file);
-    EXPECT_EQ(fax, file);
+    EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
     EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*"));
 
     // The server is good now, but the notice holds the queue.
