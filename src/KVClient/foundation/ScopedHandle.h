@@ -27,3 +27,4 @@ private:
 
 using ScopedKernelHandle = ScopedHandle<HANDLE, CloseHandle>;
 using ScopedServiceHandle = ScopedHandle<SC_HANDLE, CloseServiceHandle>;
+using ScopedLibrary = ScopedHandle<HMODULE, FreeLibrary>;
