@@ -370,24 +370,13 @@ void PaneWnd::CmProperties() {
     }
 }
 
-void PaneWnd::CmNewFax() {
-    if (FaxSheet) {
-        BringToFront(FaxSheet);
-        return;
-    }
-    MainCommandsAllowed();
-}
-
 void PaneWnd::CmAbout() {}
 void PaneWnd::CmRequestUpdate() {}
 void PaneWnd::CmSendBroadcast() {}
-void PaneWnd::CmFaxScannedImage() {}
 void PaneWnd::CmScanAndFax() { MainCommandsAllowed(); }
 void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
 void PaneWnd::CmScanToFile() { MainCommandsAllowed(); }
 void PaneWnd::CmBroadcastWizard() { MainCommandsAllowed(); }
-void PaneWnd::CmShowAttachments() {}
-void PaneWnd::CmShowScanning() {}
 LRESULT PaneWnd::EvScannedImage(WPARAM, LPARAM) { return 0; }
 
 // ---- intake -----------------------------------------------------------------------------------
@@ -403,6 +392,9 @@ LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM record) {
         StartFiles.push_back(path);
         if (data->dwData == CD_PRINTED_FILE)
             SessionTempFiles.push_back(path);
+    } else if (data->dwData == CD_CONTACT_RECORD) {
+        const char* text = static_cast<const char*>(data->lpData);
+        TakeContactRecord(std::string(text, strnlen(text, data->cbData)));
     }
     return TRUE;
 }

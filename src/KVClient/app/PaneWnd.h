@@ -41,6 +41,10 @@ public:
     void CollectQueuedFiles();
     bool StartWinSock();
 
+    // Opens the composer (newFax false: for the scan image), runs it and queues the fax on Send;
+    // an open composer is brought forward and takes the start files.
+    void Compose(bool newFax, const char* initialRecipient);
+
     // Commands (also called directly by other windows).
     void CmProperties();
     void CmExitClient();
@@ -65,6 +69,8 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
+    // A contact record of the fax viewer while the composer is open.
+    void TakeContactRecord(const std::string& entry);
 
     void CmAbout();
     void CmVendorWebSite();
