@@ -1,5 +1,5 @@
 // Packed device-independent bitmaps (header, colour table, rows) as the image library hands them
-// over: built from a source's memory-transfer rows, and read back as top-down rows for writing.
+// over, built from a source's memory-transfer rows.
 #pragma once
 #include <windows.h>
 
@@ -23,10 +23,5 @@ struct PageImage {
 // A global memory block holding the page as a bottom-up packed DIB (1-bit with a black-and-white
 // table, 8-bit with a grey table, or 24-bit); null when memory runs out or the page is empty.
 HGLOBAL BuildPackedDib(const PageImage& page);
-
-// The page a packed DIB holds (1, 4, 8, 24 or 32 bits, uncompressed); false for anything else.
-// Palette pages become bilevel when the table holds only black and white, grey when every entry
-// is grey, colour otherwise.
-bool ReadPackedDib(HGLOBAL dib, PageImage& page);
 
 }  // namespace imagelib

@@ -43,10 +43,11 @@ twain::Identity DefaultIdentity() {
 SourceManager::SourceManager(const twain::Identity& application, HWND window)
     : application_(application), window_(window) {
     application_.Id = 0;
-    library_ = LoadManagerLibrary();
+    library_.Reset(LoadManagerLibrary());
     if (!library_)
         return;
-    entry_ = reinterpret_cast<twain::DsmEntryProc>(reinterpret_cast<void*>(GetProcAddress(library_, "DSM_Entry")));
+    entry_ = reinterpret_cast<twain::DsmEntryProc>(
+        reinterpret_cast<void*>(GetProcAddress(library_.Get(), "DSM_Entry")));
     if (!entry_)
         return;
     HWND parent = window_;
@@ -60,8 +61,6 @@ SourceManager::~SourceManager() {
         HWND parent = window_;
         entry_(&application_, nullptr, twain::DG_CONTROL, twain::DAT_PARENT, twain::MSG_CLOSEDSM, &parent);
     }
-    if (library_)
-        FreeLibrary(library_);
 }
 
 twain::UInt16 SourceManager::Manager(twain::UInt32 dg, twain::UInt16 dat, twain::UInt16 msg, void* data) {

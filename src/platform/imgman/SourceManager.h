@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "platform/TwainProtocol.h"
 
 namespace imagelib {
@@ -38,7 +39,7 @@ public:
     bool SetOneValue(twain::UInt16 cap, twain::UInt16 itemType, twain::UInt32 item);
 
 private:
-    HMODULE library_ = nullptr;
+    ScopedLibrary library_;
     twain::DsmEntryProc entry_ = nullptr;
     twain::Identity application_{};
     twain::Identity source_{};
