@@ -8,6 +8,7 @@
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/QueueFiles.h"
+#include "KVClient/app/ScanState.h"
 #include "KVClient/app/Startup.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
@@ -321,11 +322,13 @@ void PaneWnd::CeScanButtonStart(OWL::TCommandEnabler& ce) {
 
 void PaneWnd::CeProperties(OWL::TCommandEnabler& ce) { ce.Enable(SettingsEditor == nullptr); }
 
-void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) { ce.Enable(!BroadcastWizard && !FaxSheet); }
+void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) { ce.Enable(!BroadcastWizard && !FaxSheet && !ScanRunning()); }
 
 void PaneWnd::CeExitClient(OWL::TCommandEnabler& ce) { ce.Enable(LiveSessionCount == 0); }
 
 bool PaneWnd::MainCommandsAllowed() {
+    if (ScanRunning())
+        return false;  // the scan's own windows stay in front
     if (BroadcastWizard) {
         BringToFront(BroadcastWizard);
         return false;
@@ -373,11 +376,7 @@ void PaneWnd::CmProperties() {
 void PaneWnd::CmAbout() {}
 void PaneWnd::CmRequestUpdate() {}
 void PaneWnd::CmSendBroadcast() {}
-void PaneWnd::CmScanAndFax() { MainCommandsAllowed(); }
-void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
-void PaneWnd::CmScanToFile() { MainCommandsAllowed(); }
 void PaneWnd::CmBroadcastWizard() { MainCommandsAllowed(); }
-LRESULT PaneWnd::EvScannedImage(WPARAM, LPARAM) { return 0; }
 
 // ---- intake -----------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "KVClient/transport/MainPaneLink.h"
 #include "owl/Window.h"
@@ -53,6 +54,13 @@ public:
 
     // Whether the automatic exit after a session may happen now.
     bool MayExitAfterSend() const;
+
+    // Scanning (PaneWnd_scan.cpp). Scan: true when the last acquisition reported success; its
+    // pages are in StartFiles after the files that waited there, and TakeScanPages hands them
+    // out (taking them out of StartFiles).
+    bool Scan(bool quick);
+    std::vector<std::string> TakeScanPages();
+    int SelectTwainSource();
 
     DECLARE_RESPONSE_TABLE(PaneWnd);
 
@@ -125,6 +133,7 @@ private:
     HICON trayIcon_ = nullptr;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
+    std::vector<std::string> scanPages_;  // the pages of the running or last scan
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

@@ -10,3 +10,4 @@
 #include "ids_dialogs.h"
 #include "ids_app.h"
 #include "ids_compose.h"
+#include "ids_scan.h"
