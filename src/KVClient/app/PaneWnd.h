@@ -8,8 +8,10 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
+#include "KVClient/app/broadcast/BroadcastRecords.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "owl/Window.h"
 
@@ -119,6 +121,10 @@ private:
     HICON trayIcon_ = nullptr;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
+    // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed; ready
+    // only once that wizard finished, and for one send.
+    std::unique_ptr<BroadcastRecords> broadcastRecords_;
+    bool broadcastReady_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

@@ -16,3 +16,4 @@ HANDLE ActiveEventHandle = nullptr;
 OWL::TWindow* FaxSheet = nullptr;
 OWL::TWindow* BroadcastWizard = nullptr;
 OWL::TWindow* SettingsEditor = nullptr;
+bool BroadcastListBeingWritten = false;

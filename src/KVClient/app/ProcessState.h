@@ -47,7 +47,13 @@ extern HANDLE ActiveEventHandle;
 extern OWL::TWindow* FaxSheet;
 extern OWL::TWindow* BroadcastWizard;
 extern OWL::TWindow* SettingsEditor;
+// While the broadcast list file is written (its reader pumps messages): the wizard, compose and
+// exit commands wait.
+extern bool BroadcastListBeingWritten;
 
+// Whether the full form of path lies inside the user's temporary folder (the only place where
+// files that another process names are ever deleted).
+bool InUserTemporaryFolder(const std::string& path);
 // Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
 // ".GRP" companion, and empties the list.
 void DeleteSessionFiles();

@@ -42,6 +42,11 @@ std::string CompanionOf(const std::string& path) {
 
 }  // namespace
 
+bool InUserTemporaryFolder(const std::string& path) {
+    const std::string full = FullPath(path);
+    return !full.empty() && InTemporaryFolder(full);
+}
+
 void DeleteSessionFiles() {
     for (const std::string& path : SessionTempFiles) {
         const std::string full = FullPath(path);

@@ -1,0 +1,3 @@
+#include "KVClient/app/broadcast/BroadcastWizard.h"
+
+BroadcastWizardPages OpenWizardPages;
