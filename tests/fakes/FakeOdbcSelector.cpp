@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "owl/Scoped.h"
+
 namespace {
 
 constexpr const char* kWindowTitle = "ODBC Selector Wizard";
@@ -47,10 +49,10 @@ DWORD WINAPI ReleaseLater(void* p) {
 
 int HoldWindow(const std::string& output) {
     Hold hold{output};
-    HANDLE thread = CreateThread(nullptr, 0, ReleaseLater, &hold, 0, nullptr);
+    OWL::Scoped<HANDLE, CloseHandle> thread(CreateThread(nullptr, 0, ReleaseLater, &hold, 0, nullptr));
     MessageBoxA(nullptr, "Choosing recipients", kWindowTitle, MB_OK);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    if (thread)
+        WaitForSingleObject(thread.Get(), INFINITE);
     return 0;
 }
 
@@ -63,8 +65,8 @@ int HandOver(const std::string& output) {
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return 2;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    OWL::Scoped<HANDLE, CloseHandle> thread(pi.hThread);
+    OWL::Scoped<HANDLE, CloseHandle> process(pi.hProcess);
     // End only once the window stands, as the real selector's hand-over does.
     for (int i = 0; i < 600 && !FindWindowA("#32770", kWindowTitle); ++i)
         Sleep(50);

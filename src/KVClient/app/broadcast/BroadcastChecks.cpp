@@ -7,21 +7,21 @@
 
 #include "KVClient/app/broadcast/BroadcastListFile.h"
 #include "KVClient/foundation/HeaderField.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
 void AddMatches(const std::string& pattern, std::vector<std::string>& names) {
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    if (!search)
         return;
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
             continue;
         names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
 }
 
 }  // namespace
