@@ -86,14 +86,20 @@ TEST(BroadcastCorpus, AWizardRunReachesThePickupFolder) {
     ASSERT_TRUE(WaitUntil([&] { return wizard.Page() != senderPage; }));
     wizard.Press(PSBTN_FINISH);
 
-    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.queue, "*.MSG").size() + FileNames(world.pickup).size() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.queue, "*.MSG").size() + FileNames(world.pickup, "*.MSG").size() > 0; }));
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
-    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup).size() == 1; }));
+    const bool delivered = WaitUntil([&] { return FileNames(world.pickup, "*.MSG").size() == 1; });
+    std::string listing;
+    for (const std::string& name : FileNames(world.queue))
+        listing += " queue:" + name;
+    for (const std::string& name : FileNames(world.pickup))
+        listing += " pickup:" + name;
+    ASSERT_TRUE(delivered) << listing;
     client.Stop();
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_EQ(imageBytes, ReadFileBytes(image)) << "the user's image is not the client's to delete";
 
-    const std::string message = ReadFileBytes(world.pickup + FileNames(world.pickup).front());
+    const std::string message = ReadFileBytes(world.pickup + FileNames(world.pickup, "*.MSG").front());
     ASSERT_FALSE(message.empty());
     ASSERT_TRUE(WriteFileBytes(corpus + "message.eml", message));
     ASSERT_TRUE(WriteFileBytes(corpus + "expected_list.ini",

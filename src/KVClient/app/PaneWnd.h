@@ -121,10 +121,8 @@ private:
     HICON trayIcon_ = nullptr;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
-    // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed; ready
-    // only once that wizard finished, and for one send.
+    // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
     std::unique_ptr<BroadcastRecords> broadcastRecords_;
-    bool broadcastReady_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

@@ -53,7 +53,7 @@ void PaneWnd::CmBroadcastWizard() {
     OWL::TPropertySheet sheet(this, kWizardTitle, 0, true, kWizardFlags);
     BroadcastWizard = &sheet;
     broadcastRecords_ = std::make_unique<BroadcastRecords>();
-    broadcastReady_ = false;
+    BroadcastFinished = false;
     BroadcastRecords& records = *broadcastRecords_;
     {
         Broadcast1 source(&sheet, records.Source);
@@ -63,18 +63,18 @@ void PaneWnd::CmBroadcastWizard() {
         Broadcast6 ready(&sheet);
         OpenWizardPages = {&source, &image, &cover, &sender, &ready};
         ModalRun run;
-        // Only a wizard that finished may send: a stray CM_SEND_BROADCAST after a cancelled one
-        // sends nothing.
-        broadcastReady_ = sheet.Execute() == IDOK;
+        sheet.Execute();
         OpenWizardPages = {};
     }
     BroadcastWizard = nullptr;
 }
 
 void PaneWnd::CmSendBroadcast() {
-    if (!broadcastReady_ || !broadcastRecords_ || BroadcastListBeingWritten)
+    // Only a wizard that finished may send, and once: a stray CM_SEND_BROADCAST after a cancelled
+    // wizard sends nothing.
+    if (!BroadcastFinished || !broadcastRecords_ || BroadcastListBeingWritten)
         return;
-    broadcastReady_ = false;
+    BroadcastFinished = false;
     // The recipients writer pumps messages: hold off the wizard, compose and exit meanwhile, so
     // nothing replaces the records being read.
     BroadcastListBeingWritten = true;

@@ -1,6 +1,7 @@
 #include "KVClient/app/broadcast/Broadcast6.h"
 
 #include "KVClient/app/AppMessages.h"
+#include "KVClient/app/broadcast/BroadcastWizard.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/res/resource.h"
@@ -17,6 +18,7 @@ int Broadcast6::SetActive(PSHNOTIFY& info) {
 
 bool Broadcast6::WizFinish(PSHNOTIFY&) {
     // Posted: the list file is written once the wizard has closed.
+    BroadcastFinished = true;
     ::PostMessageA(WorkingWindowHandle(), WM_COMMAND, CM_SEND_BROADCAST, 0);
     return true;
 }

@@ -17,3 +17,8 @@ struct BroadcastWizardPages {
 };
 
 extern BroadcastWizardPages OpenWizardPages;
+
+// Set by the last page when the user finishes the wizard, just before it asks the working window
+// to send; the send takes it back. A send asked for without it (a cancelled wizard, a second
+// request) does nothing.
+extern bool BroadcastFinished;
