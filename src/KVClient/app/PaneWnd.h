@@ -8,9 +8,11 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KVClient/app/broadcast/BroadcastRecords.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "owl/Window.h"
 
@@ -134,6 +136,8 @@ private:
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
     std::vector<std::string> scanPages_;  // the pages of the running or last scan
+    // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
+    std::unique_ptr<BroadcastRecords> broadcastRecords_;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

@@ -15,3 +15,4 @@ HANDLE ActiveEventHandle = nullptr;
 
 OWL::TWindow* BroadcastWizard = nullptr;
 OWL::TWindow* SettingsEditor = nullptr;
+bool BroadcastListBeingWritten = false;

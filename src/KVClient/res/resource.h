@@ -11,3 +11,4 @@
 #include "ids_app.h"
 #include "ids_compose.h"
 #include "ids_scan.h"
+#include "ids_broadcast.h"
