@@ -40,6 +40,8 @@ public:
     void FlushQueue();
     void CollectQueuedFiles();
     bool StartWinSock();
+    // An auto start becomes the running client ("Tolvane Active") unless one runs already.
+    bool ClaimRunningClient();
 
     // Commands (also called directly by other windows).
     void CmProperties();
