@@ -276,28 +276,61 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     EXPECT_EQ(1u, answer);
 }
 
-// The same program file reached through another spelling of its path (the 8.3 form of the program
-// folder) is the running client's own program: the second start hands over and ends.
-TEST(HandOver, ASecondStartThroughTheShortPathOfTheProgramHandsOverToo) {
+// The spelling of a path through Wine's Z: drive, which maps the whole file system.
+std::string UnixDriveSpelling(const std::string& path) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH * 2] = L"";
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    char* name = unixName ? unixName(wide) : nullptr;
+    if (!name)
+        return {};
+    std::string spelled = std::string("Z:") + name;
+    HeapFree(GetProcessHeap(), 0, name);
+    for (char& c : spelled)
+        if (c == '/')
+            c = '\\';
+    return spelled;
+}
+
+std::string ShortSpelling(const std::string& path) {
+    char shortPath[MAX_PATH * 2] = "";
+    const DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+    return n && n < sizeof shortPath ? std::string(shortPath) : std::string();
+}
+
+// The same program file reached through another spelling of its path is the running client's own
+// program: each second start hands over and ends.
+TEST(HandOver, ASecondStartThroughAnotherSpellingOfTheProgramHandsOverToo) {
     TempDir root;
     ClientWorld world(root.Path());
     world.WriteIni("");
-    char shortExe[MAX_PATH * 2] = "";
-    ASSERT_NE(0u, GetShortPathNameA(world.exe.c_str(), shortExe, sizeof shortExe));
-    ASSERT_NE(0, lstrcmpiA(shortExe, world.exe.c_str())) << "the test folder has a long name";
     const std::string doc = root.File("doc.txt");
     WriteFileBytes(doc, "d");
     ClientProcess running;
     ASSERT_TRUE(running.Start(world.exe, world.appdata));
     ASSERT_NE(nullptr, running.WaitForPane());
 
-    ClientProcess second;
-    ASSERT_TRUE(second.Start(shortExe, world.appdata, "\"" + doc + "\""));
-    DWORD code = 99;
-    EXPECT_TRUE(second.WaitExit(30000, &code)) << "it ran on as a second client";
-    EXPECT_EQ(0u, code);
-    EXPECT_EQ(nullptr, FrameOf(second.Pid()));
-    EXPECT_TRUE(running.Running());
+    const struct {
+        const char* name;
+        std::string exe;
+    } spellings[] = {
+        {"8.3 form of the program folder", ShortSpelling(world.exe)},
+        {"the same file through the Z: drive", UnixDriveSpelling(world.exe)},
+    };
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.name);
+        ASSERT_FALSE(s.exe.empty());
+        ASSERT_NE(0, lstrcmpiA(s.exe.c_str(), world.exe.c_str())) << "another spelling";
+        ClientProcess second;
+        ASSERT_TRUE(second.Start(s.exe, world.appdata, "\"" + doc + "\""));
+        DWORD code = 99;
+        EXPECT_TRUE(second.WaitExit(30000, &code)) << "it ran on as a second client";
+        EXPECT_EQ(0u, code);
+        EXPECT_EQ(nullptr, FrameOf(second.Pid()));
+        EXPECT_TRUE(running.Running());
+    }
     running.Stop();
 }
 
