@@ -43,6 +43,8 @@ public:
     void FlushQueue();
     void CollectQueuedFiles();
     bool StartWinSock();
+    // An auto start becomes the running client ("Tolvane Active") unless one runs already.
+    bool ClaimRunningClient();
 
     // Opens the composer (newFax false: for the scan image), runs it and queues the fax on Send;
     // an open composer is brought forward and takes the start files.
