@@ -128,6 +128,7 @@ private:
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
     std::vector<std::string> scanPages_;  // the pages of the running or last scan
+    bool scanning_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.
