@@ -9,6 +9,7 @@
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/QueueFiles.h"
 #include "KVClient/app/Startup.h"
+#include "KVClient/app/settings/SettingsEditor.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
@@ -360,16 +361,9 @@ void PaneWnd::CmToggleScanButtonStart() {
 
 void PaneWnd::CmSendQueued() { FlushQueue(); }
 
-// The settings editor, the composer, the wizard, scanning, About and the update request are built
-// by their own work; until it lands their commands only keep the rules of the table (a refused
-// command brings the open window forward).
-void PaneWnd::CmProperties() {
-    if (SettingsEditor) {
-        BringToFront(SettingsEditor);
-        return;
-    }
-}
-
+// The composer, the wizard, scanning and the update request are built by their own work; until it
+// lands their commands only keep the rules of the table (a refused command brings the open window
+// forward). Properties and About: PaneWnd_settings.cpp.
 void PaneWnd::CmNewFax() {
     if (FaxSheet) {
         BringToFront(FaxSheet);
@@ -378,7 +372,6 @@ void PaneWnd::CmNewFax() {
     MainCommandsAllowed();
 }
 
-void PaneWnd::CmAbout() {}
 void PaneWnd::CmRequestUpdate() {}
 void PaneWnd::CmSendBroadcast() {}
 void PaneWnd::CmFaxScannedImage() {}

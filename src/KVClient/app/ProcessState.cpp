@@ -15,4 +15,3 @@ HANDLE ActiveEventHandle = nullptr;
 
 OWL::TWindow* FaxSheet = nullptr;
 OWL::TWindow* BroadcastWizard = nullptr;
-OWL::TWindow* SettingsEditor = nullptr;

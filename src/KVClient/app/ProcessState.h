@@ -42,11 +42,11 @@ extern bool FaxJustComposed;
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
 extern HANDLE ActiveEventHandle;
 
-// Windows of later work that the working window's commands look at: the composer, the broadcast
-// wizard and the settings editor's host; null while closed. Their owners set and clear them.
+// Windows of later work that the working window's commands look at: the composer and the broadcast
+// wizard; null while closed. Their owners set and clear them. (The settings editor's is
+// SettingsEditor, app/settings/SettingsEditor.h.)
 extern OWL::TWindow* FaxSheet;
 extern OWL::TWindow* BroadcastWizard;
-extern OWL::TWindow* SettingsEditor;
 
 // Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
 // ".GRP" companion, and empties the list.
