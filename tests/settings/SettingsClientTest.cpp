@@ -182,6 +182,53 @@ TEST(SettingsInTheClient, TheServerPageSetFromTheTrayIsWhatTheNextFlushUses) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
+TEST(SettingsInTheClient, TheFailureNoticesSettingsButtonOpensTheEditorThatMendsTheServer) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni("");
+    const auto put = [&](const char* section, const char* key, const char* value) {
+        WritePrivateProfileStringA(section, key, value, world.Ini().c_str());
+    };
+    put("MailServer", "Server", "localhost");
+    put("MailServer", "SSLSendWithSTARTTLS", "No");
+    put("Ports", "SmtpOut", std::to_string(peer::ScriptedPort("ehlo500helo500")).c_str());
+    put("FaxParms", "VerifyTransfer", "No");
+    put("Domain", "HeloDomainName", "client.test");
+    put("Timeouts", "Connect", "10");
+    put("Timeouts", "Protocol", "10");
+    put("Personal", "Email", "sender@client.test");
+    const std::string address =
+        "notice-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "@peer.test";
+    world.QueueMessage("FXG000000001.MSG", "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address +
+                                               "\r\nSubject: notice\r\n\r\nbody\r\n");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(notices.size(), 1u) << "the refused session leaves its notice";
+    HWND notice = notices[0].first;
+
+    constexpr int kNoticeSettingsButton = 1281;
+    PostMessageA(GetDlgItem(notice, kNoticeSettingsButton), BM_CLICK, 0, 0);
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = EditorOf(client.Pid())) != nullptr; }));
+    HWND page = ShowPage(editor, kServerNode, kServer);
+    ASSERT_NE(page, nullptr);
+    Type(page, kPort, std::to_string(peer::PlainPort()));
+    Click(page, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return EditorOf(client.Pid()) == nullptr; }));
+
+    PostMessageA(notice, WM_COMMAND, IDOK, 0);  // Resend
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_EQ(peer::Delivered(address, 1).size(), 1u) << NoticeTexts(client.Pid());
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
 TEST(SettingsInTheClient, TheDialUpEntryButtonsEndInThePagesMessageNotInADeadClient) {
     testenv::TempDir root;
     ClientWorld world(root.Path());
