@@ -9,3 +9,4 @@
 #include "ids_ras.h"
 #include "ids_dialogs.h"
 #include "ids_app.h"
+#include "ids_fixdeliv.h"
