@@ -11,8 +11,9 @@ SecurityFunctionTableA table{};
 CredHandle credentials{};
 bool haveCredentials = false;
 
-// TLS 1.2 only: SSL 3.0, TLS 1.0 and 1.1 are deprecated for mail submission (RFC 8996).
-constexpr DWORD kTlsProtocols = SP_PROT_TLS1_2_CLIENT;
+// TLS 1.2, and 1.3 where the provider has it: SSL 3.0, TLS 1.0 and 1.1 are deprecated (RFC 8996).
+constexpr DWORD kTlsProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
+constexpr DWORD kTls12Only = SP_PROT_TLS1_2_CLIENT;  // for a provider that refuses the 1.3 bit
 
 // The seal and unseal entries of the old Schannel library stand where EncryptMessage and
 // DecryptMessage stand in the security library's table.
@@ -64,7 +65,8 @@ bool InitSecurityProvider() {
     std::memcpy(&table, provided, sizeof table);
     if (sealEntries)
         UseSealEntries(table);
-    haveCredentials = table.AcquireCredentialsHandleA && AcquireCredentials(kTlsProtocols);
+    haveCredentials =
+        table.AcquireCredentialsHandleA && (AcquireCredentials(kTlsProtocols) || AcquireCredentials(kTls12Only));
     return true;
 }
 
