@@ -29,24 +29,29 @@ bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-void DeleteOwnTempFile(const char* path) {
-    if (!path || !*path || !FileExists(path))
-        return;
+bool IsOwnTempFile(const char* path) {
+    if (!path || !*path || !FileExists(path) || IsDirectory(path))
+        return false;
     char temp[MAX_PATH + 1];
     const DWORD n = GetTempPathA(sizeof temp, temp);
     if (n == 0 || n >= sizeof temp)
-        return;
+        return false;
     std::string tempDir = FullPath(temp);
     if (tempDir.empty())
-        return;
+        return false;
     if (tempDir.back() != '\\')
         tempDir += '\\';
     const std::string full = FullPath(path);
     if (!BeginsWithNoCase(full, tempDir))
-        return;
+        return false;
     const char* name = FindLastChar(full.c_str(), '\\');
-    if (!name || FindNoCase(name, "\\KVX") != name)
+    return name && FindNoCase(name, "\\KVX") == name;
+}
+
+void DeleteOwnTempFile(const char* path) {
+    if (!IsOwnTempFile(path))
         return;
+    const std::string full = FullPath(path);
     DeleteFileA(full.c_str());
     RemoveLockFile(full.c_str());
 }
