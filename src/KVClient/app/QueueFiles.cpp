@@ -20,14 +20,13 @@ void ForEachFile(const char* directory, const char* pattern, Visit visit) {
         return;
     const std::string dir = directory;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const ScopedFindHandle search(FindFirstFileA((dir + pattern).c_str(), &found));
+    if (!search)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !visit(dir + found.cFileName))
             break;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
 }
 
 template <typename Visit>

@@ -1,5 +1,5 @@
 // Resource ids of the queue claim's failure notice (transport layer).
 #pragma once
 
-#define IDS_QUEUE_LOCK_CAPTION 8971
-#define IDS_QUEUE_LOCK_ERROR 8972
+#define IDS_QUEUE_LOCK_CAPTION 8991
+#define IDS_QUEUE_LOCK_ERROR 8992
