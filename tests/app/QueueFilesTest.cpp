@@ -64,11 +64,19 @@ TEST_F(QueueFiles, AClaimIsExclusiveAndItsLockGoesWithIt) {
 TEST_F(QueueFiles, StaleLocksOfQueuedMessagesAreRecovered) {
     Queue("FXG000000001.MSG");
     Queue("FXG000000001.LCK", "Lockcount=1\r\n");
-    Queue("FXG000000009.LCK", "");  // no message of its own: a writer's, left alone
+    Queue("FXG000000009.LCK", "");  // no message of its own: a writer's that ended, with its work file
+    Queue("FXG000000009.TMP", "half a message");
+    Queue("FXG000000011.LCK", "");  // a live writer's, held open while it writes
+    Queue("FXG000000011.TMP", "the first half");
+    HANDLE live = CreateFileA((queue + "FXG000000011.LCK").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(live, INVALID_HANDLE_VALUE);
     Queue("FXG000000003.MSG");
     Queue("FXG000000003.LCK", "Delivered\r\n");  // sent, but the message could not be removed
-    EXPECT_EQ(1, RecoverStaleLocks(queue.c_str()));
-    EXPECT_EQ((std::vector<std::string>{"FXG000000003.LCK", "FXG000000009.LCK"}), testenv::FileNames(queue, "*.LCK"));
+    EXPECT_EQ(2, RecoverStaleLocks(queue.c_str()));
+    CloseHandle(live);
+    EXPECT_EQ((std::vector<std::string>{"FXG000000003.LCK", "FXG000000011.LCK"}), testenv::FileNames(queue, "*.LCK"));
+    EXPECT_EQ(std::vector<std::string>{"FXG000000011.TMP"}, testenv::FileNames(queue, "*.TMP"));
     EXPECT_EQ(std::vector<std::string>{queue + "FXG000000001.MSG"}, ListQueuedFiles(queue.c_str()));
 }
 

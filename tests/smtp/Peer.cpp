@@ -4,6 +4,7 @@
 #include <wincrypt.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/TestEnv.h"
@@ -35,6 +36,16 @@ std::vector<std::string> Files(const std::string& folder) {
 }  // namespace
 
 std::string Dir() { return testenv::BinaryDir() + "\\tests\\smtp\\peer"; }
+int CertificatePort(const std::string& certificate) {
+    // The order in which exim_up.sh lists the ports.
+    static const char* const kCertificates[] = {"server",        "untrusted", "wrongname", "unknown-nochain",
+                                                "unknown-chain", "expired",   "notyet",    "wrongusage"};
+    for (size_t i = 0; i < std::size(kCertificates); ++i)
+        if (certificate == kCertificates[i])
+            return MainPort(i);
+    return 0;
+}
+
 int PlainPort() { return MainPort(0); }
 int UntrustedPort() { return MainPort(1); }
 int WrongNamePort() { return MainPort(2); }

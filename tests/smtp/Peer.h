@@ -17,6 +17,9 @@ std::string Dir();  // the peer folder (Windows path)
 int PlainPort();
 int UntrustedPort();
 int WrongNamePort();
+// exim offering STARTTLS with one of the certificates of peer/certs.sh ("server", "untrusted",
+// "wrongname", "unknown-nochain", "unknown-chain", "expired", "notyet", "wrongusage").
+int CertificatePort(const std::string& certificate);
 // A scripted server ("ehlo500", "data250", ...; see peer/scripted_smtp.py).
 int ScriptedPort(const std::string& scenario);
 

@@ -215,24 +215,30 @@ TEST_F(SmtpDelivery, WrongPasswordKeepsTheFileAndNeverShowsThePassword) {
 
 TEST_F(SmtpDelivery, CertificatesThatDoNotProveTheServerEndTheSession) {
     struct Case {
-        const char* name;
-        int port;
+        const char* certificate;
         const char* line;
     };
     const Case cases[] = {
-        {"untrusted", peer::UntrustedPort(), "SSL negotation failed, error code 0x800b0109"},
-        {"another name", peer::WrongNamePort(), "SSL negotation failed, error code 0x800b010f"},
+        {"untrusted", "SSL negotation failed, error code 0x800b0109"},
+        {"unknown-nochain", "SSL negotation failed, error code 0x800b0109"},
+        {"unknown-chain", "SSL negotation failed, error code 0x800b0109"},
+        {"expired", "SSL negotation failed, error code 0x800b0101"},
+        {"notyet", "SSL negotation failed, error code 0x800b0101"},
+        {"wrongusage", "SSL negotation failed, error code 0x800b0110"},
+        {"wrongname", "SSL negotation failed, error code 0x800b010f"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.certificate);
         link_.notices.clear();
-        UsePort(c.port);
-        const std::string address = std::string("cert-") + (c.port == peer::UntrustedPort() ? "untrusted" : "name") + "@peer.test";
+        UsePort(peer::CertificatePort(c.certificate));
+        const std::string address = std::string("cert-") + c.certificate + "@peer.test";
         const std::string path = QueueFax(address);
         Deliver({path});
         ExpectKeptWithNotice(path);
         EXPECT_TRUE(session_->Logged(c.line)) << Transcript();
+        EXPECT_FALSE(session_->LoggedStart("AUTH")) << Transcript();
         EXPECT_FALSE(session_->LoggedStart("MAIL From")) << Transcript();
+        EXPECT_TRUE(peer::Delivered(address, 0).empty());
         DeleteFileA(path.c_str());
     }
 }
@@ -250,6 +256,9 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
         {"dropdata", false, {"354 go on"}},
         {"quitclose", true, {"250 accepted", "QUIT"}},
         {"silent", false, {"3 second wait for protocol timeout exceeded."}},
+        // An over-long reply is a failed session like any other, in plain text and through TLS.
+        {"longreply", false, {"Receive buffer overrun!  Aborting session!"}},
+        {"longtls", false, {"SSL negotiation successful", "Receive buffer error, aborting.  Message cannot be delivered."}},
     };
     Put("Timeouts", "Protocol", "3");
     Put("FaxParms", "RequireAUTH", "No");
@@ -260,7 +269,7 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
         const std::string path = QueueFax(std::string(c.scenario) + "@scripted.test");
         Deliver({path});
         for (const std::string& line : c.lines)
-            EXPECT_TRUE(session_->Logged(line)) << line << "\n" << Transcript();
+            EXPECT_TRUE(session_->Logged(line) || session_->LoggedStart(line)) << line << "\n" << Transcript();
         if (c.delivered) {
             ExpectRemoved(path);
             EXPECT_TRUE(link_.notices.empty());
@@ -268,6 +277,35 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
             ExpectKeptWithNotice(path);
             DeleteFileA(path.c_str());
         }
+    }
+}
+
+// With STARTTLS wanted, neither the password nor the message goes in plain text: a refused
+// STARTTLS ends the session, LOGIN is not used without TLS, and a server that has no TLS 1.2 is
+// not talked to.
+TEST_F(SmtpDelivery, NothingGoesInPlainTextWhenTlsWasWanted) {
+    struct Case {
+        const char* scenario;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"starttls454", {"STARTTLS", "454 TLS not available now", "STARTTLS was refused: the session ends"}},
+        {"loginonly", {"250 AUTH LOGIN", "STARTTLS was not offered: AUTH LOGIN would send the password"}},
+        {"tls11", {"STARTTLS", "220 go ahead", "SSL negotation failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        link_.notices.clear();
+        UsePort(peer::ScriptedPort(c.scenario));
+        const std::string path = QueueFax(std::string(c.scenario) + "@scripted.test");
+        Deliver({path});
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(session_->LoggedStart(line)) << line << "\n" << Transcript();
+        EXPECT_FALSE(session_->LoggedStart("AUTH")) << Transcript();
+        EXPECT_FALSE(session_->LoggedStart("MAIL From")) << Transcript();
+        EXPECT_FALSE(session_->protocol.Dialogue().HoldsPassword());
+        ExpectKeptWithNotice(path);
+        DeleteFileA(path.c_str());
     }
 }
 

@@ -83,13 +83,38 @@ TEST(SmtpDialogue, Paths) {
          {"> EHLO client.example", "> AUTH CRAM-MD5", "> dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw",
           "> MAIL From:<taro@example.com>"},
          false},
-        {"lower-case offer", Settings(true), {"a@x.test"}, false,
+        {"lower-case offer", Settings(true, false), {"a@x.test"}, false,
          {"220 hello", "250 auth login"}, {"> EHLO client.example", "> AUTH LOGIN"}, false},
         {"RequireAUTH No sends no AUTH", Settings(false), {"a@x.test"}, false,
          {"220 hello", "250-AUTH CRAM-MD5 LOGIN", "250 ok"}, {"> EHLO client.example", "> MAIL From:<taro@example.com>"}, false},
-        {"refused credentials end with QUIT", Settings(true), {"a@x.test"}, false,
+        {"refused credentials end with QUIT", Settings(true, false), {"a@x.test"}, false,
          {"220 hello", "250 AUTH LOGIN", "334 VXNlcm5hbWU6", "334 UGFzc3dvcmQ6", "535 Incorrect authentication data"},
          {"> EHLO client.example", "> AUTH LOGIN", "> dGlt", "> (secret) dGFuc3RhYWZ0YW5zdGFhZg==", "> QUIT", "end"}, false},
+        {"STARTTLS refused: the session ends, nothing more in plain text", Settings(true), {"a@x.test"}, true,
+         {"220 hello", "250-AUTH LOGIN", "250 STARTTLS", "454 not now"},
+         {"> EHLO client.example", "> STARTTLS",
+          "log STARTTLS was refused: the session ends without sending anything in plain text.", "> QUIT", "end"},
+         false},
+        {"STARTTLS answered with 250: the session ends too", Settings(true), {"a@x.test"}, true,
+         {"220 hello", "250-AUTH LOGIN", "250 STARTTLS", "250 ok"},
+         {"> EHLO client.example", "> STARTTLS",
+          "log STARTTLS was refused: the session ends without sending anything in plain text.", "> QUIT", "end"},
+         false},
+        {"STARTTLS wanted but not offered: no AUTH LOGIN in plain text", Settings(true), {"a@x.test"}, true,
+         {"220 hello", "250 AUTH LOGIN"},
+         {"> EHLO client.example",
+          "log STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.",
+          "> QUIT", "end"},
+         false},
+        {"STARTTLS wanted, no security provider: no AUTH LOGIN either", Settings(true), {"a@x.test"}, false,
+         {"220 hello", "250-AUTH LOGIN", "250 STARTTLS"},
+         {"> EHLO client.example",
+          "log STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.",
+          "> QUIT", "end"},
+         false},
+        {"STARTTLS wanted but not offered: CRAM-MD5 reveals no password and is still used", Settings(true),
+         {"a@x.test"}, true, {"220 hello", "250 AUTH LOGIN CRAM-MD5"}, {"> EHLO client.example", "> AUTH CRAM-MD5"},
+         false},
         {"EHLO refused: HELO once, a second refusal ends", Settings(), {"a@x.test"}, false,
          {"220 hello", "500 what", "500 what"}, {"> EHLO client.example", "> HELO client.example", "> QUIT", "end"}, false},
         {"EHLO refused, HELO accepted", Settings(), {"a@x.test"}, false,
@@ -126,6 +151,31 @@ TEST(SmtpDialogue, Paths) {
         EXPECT_EQ(Feed(d, c.replies), c.expected);
         EXPECT_EQ(d.IsDelivered(), c.delivered);
     }
+}
+
+// The password is wiped once it has gone out, or when the connection ends without it.
+TEST(SmtpDialogue, ThePasswordIsForgottenOnceUsed) {
+    struct PasswordCase {
+        const char* name;
+        bool useStartTls;
+        Lines replies;
+    };
+    static const PasswordCase cases[] = {
+        {"LOGIN", false, {"220 hello", "250 AUTH LOGIN", "334 VXNlcm5hbWU6", "334 UGFzc3dvcmQ6"}},
+        {"CRAM-MD5", false, {"220 hello", "250 AUTH CRAM-MD5", "334 PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+"}},
+    };
+    for (const PasswordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpDialogue d;
+        d.Start(Settings(true, c.useStartTls), {"a@x.test"}, false);
+        EXPECT_TRUE(d.HoldsPassword());
+        Feed(d, c.replies);
+        EXPECT_FALSE(d.HoldsPassword());
+    }
+    SmtpDialogue unused;
+    unused.Start(Settings(true), {"a@x.test"}, false);
+    unused.ForgetPassword();
+    EXPECT_FALSE(unused.HoldsPassword());
 }
 
 TEST(SmtpDialogue, OffersAreForgottenForEveryConnection) {

@@ -99,23 +99,29 @@ TEST_F(TlsChannelTest, HandshakeSealAndOpenWithATrustedServer) {
     EXPECT_EQ(Command(channel, "QUIT\r\n").substr(0, 4), "221 ");
 }
 
+// Every kind of certificate that does not prove the server, each made at test time (peer/certs.sh);
+// the status is the policy's error for the fault.
 TEST_F(TlsChannelTest, CertificatesThatDoNotProveTheServerAreRefused) {
     struct Case {
-        const char* name;
-        int port;
+        const char* certificate;
         const char* server;
         const char* status;
     };
     const Case cases[] = {
-        {"untrusted root", peer::UntrustedPort(), "localhost", "0x800b0109"},
-        {"certificate for another name", peer::WrongNamePort(), "localhost", "0x800b010f"},
-        {"address instead of the certified name", peer::PlainPort(), "127.0.0.1", "0x800b010f"},
+        {"untrusted", "localhost", "0x800b0109"},        // self-signed
+        {"unknown-nochain", "localhost", "0x800b0109"},  // unknown issuer, its certificate not sent
+        {"unknown-chain", "localhost", "0x800b0109"},    // unknown issuer, sent along
+        {"expired", "localhost", "0x800b0101"},
+        {"notyet", "localhost", "0x800b0101"},
+        {"wrongusage", "localhost", "0x800b0110"},       // for client authentication only
+        {"wrongname", "localhost", "0x800b010f"},
+        {"server", "127.0.0.1", "0x800b010f"},           // an address instead of the certified name
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.certificate) + " as " + c.server);
         log_.clear();
         plain_.clear();
-        StartTls(c.port);
+        StartTls(peer::CertificatePort(c.certificate));
         SchannelChannel channel(c.server, Logger());
         EXPECT_EQ(Handshake(channel), TlsChannel::Step::Failed);
         EXPECT_FALSE(channel.IsEstablished());

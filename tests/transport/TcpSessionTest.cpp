@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 #include <string>
 
@@ -172,8 +173,8 @@ TEST_F(TcpSessionTest, IdleTimeoutAfterTheGreeting) {
     SessionDouble s(Settings(server.Port()));
     s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
     ASSERT_TRUE(loopback::PumpUntil([&] { return !s.replies.empty(); }));
-    EXPECT_EQ(s.controls[1109], "0 Min 55 Sec");  // the immediate tick; the reading then resets the budget
-    for (int i = 0; i < 11; ++i)
+    EXPECT_EQ(s.controls[1109], "0 Min 55 Sec");  // the immediate tick of the countdown's start
+    for (int i = 0; i < 10; ++i)
         s.OnCountdownTick();
     EXPECT_EQ(s.ends, 0);
     EXPECT_EQ(s.controls[1109], "0 Min 05 Sec");
@@ -181,6 +182,36 @@ TEST_F(TcpSessionTest, IdleTimeoutAfterTheGreeting) {
     EXPECT_EQ(s.ends, 1);
     EXPECT_TRUE(s.Logged("Connection timed out!"));
     s.CloseSocket();
+}
+
+// A server that answers one byte at a time never holds the session beyond the budget: the reply
+// must be complete within the budget counted from the command it answers.
+TEST_F(TcpSessionTest, ATrickledReplyEndsWithTheBudgetOfItsCommand) {
+    HANDLE nextByte = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<bool> done{false};
+    loopback::Server server([&](SOCKET c) {
+        loopback::SendText(c, "220 hello\r\n");
+        loopback::ReadUntil(c, "\r\n");  // the command
+        while (!done)
+            if (WaitForSingleObject(nextByte, 100) == WAIT_OBJECT_0)
+                loopback::SendText(c, "2");
+    });
+    SessionDouble s(Settings(server.Port()));
+    s.onReply = [&](const std::string&) { s.SendLine("NOOP\r\n"); };
+    s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
+    ASSERT_TRUE(loopback::PumpUntil([&] { return !s.replies.empty(); }));
+    // 60 seconds from the command; a byte arrives before each tick.
+    for (int tick = 0; tick < 12 && s.ends == 0; ++tick) {
+        const long before = s.ByteCounter();
+        SetEvent(nextByte);
+        ASSERT_TRUE(loopback::PumpUntil([&] { return s.ByteCounter() > before; }));
+        s.OnCountdownTick();
+    }
+    EXPECT_EQ(s.ends, 1);
+    EXPECT_TRUE(s.Logged("Connection timed out!"));
+    done = true;
+    s.CloseSocket();
+    CloseHandle(nextByte);
 }
 
 std::string MessageOfSize(size_t size) {
@@ -302,7 +333,9 @@ TEST_F(TcpSessionTest, ReplyWithoutLineEndOverrunsTheBuffer) {
     SessionDouble s(Settings(server.Port()));
     s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
     ASSERT_TRUE(Ended(s));
-    EXPECT_EQ(s.cancels, 1);
+    // A failed session (the protocol shows its notice), not a cancelled run.
+    EXPECT_EQ(s.ends, 1);
+    EXPECT_EQ(s.cancels, 0);
     EXPECT_TRUE(s.IsOver());
     EXPECT_TRUE(s.Logged("Receive buffer overrun!  Aborting session!"));
     s.CloseSocket();

@@ -4,70 +4,207 @@
 
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/transport/SendLock_win.h"
 
 namespace {
 
 constexpr int kMaxPickupNumbers = 1000;
+constexpr char kPickupLockText[] = "Locked";
+constexpr size_t kRecordSize = 1024;  // a pickup path and then some
+constexpr char kRecordLockedMark[] = "\r\nLocked";
 
 template <typename Visit>
-void ForEachMessage(const char* directory, Visit visit) {
+void ForEachFile(const char* directory, const char* pattern, Visit visit) {
     if (!directory || !directory[0])
         return;
     const std::string dir = directory;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "*.msg").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const ScopedFindHandle search(FindFirstFileA((dir + pattern).c_str(), &found));
+    if (!search)
         return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !visit(dir + found.cFileName))
             break;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
 }
 
+template <typename Visit>
+void ForEachMessage(const char* directory, Visit visit) {
+    ForEachFile(directory, "*.msg", visit);
+}
+
+// The path with its extension (from the last '.', which the numbered names always have) replaced.
+std::string WithExtension(const std::string& path, const char* extension) {
+    return path.substr(0, path.rfind('.')) + extension;
+}
+
+std::string PickupRecordName(const std::string& message) { return WithExtension(message, ".PUP"); }
+std::string PickupWorkName(const std::string& pickupFile) { return WithExtension(pickupFile, ".TMP"); }
+
 bool MarkedDelivered(const std::string& lock) {
-    HANDLE file = CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     char head[9] = "";
     DWORD got = 0;
-    ReadFile(file, head, sizeof head, &got, nullptr);
-    CloseHandle(file);
+    ReadFile(file.Get(), head, sizeof head, &got, nullptr);
     return got == sizeof head && std::memcmp(head, "Delivered", sizeof head) == 0;
 }
 
 bool Locked(const std::string& message) { return FileExists(LockFileName(message.c_str()).c_str()); }
 
-// Creates the pickup lock exclusively with its text; false when the name is taken.
-bool CreatePickupLock(const std::string& lockPath, DWORD& error) {
-    HANDLE lock = CreateFileA(lockPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (lock == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return false;
-    }
-    DWORD written = 0;
-    WriteFile(lock, "Locked", 6, &written, nullptr);
-    CloseHandle(lock);
-    return true;
+bool SameName(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// Opens a file that no other process holds open, to be deleted when the handle closes; no handle
+// when it is held (or gone).
+ScopedKernelHandle OpenUnheld(const std::string& path, DWORD access = 0) {
+    return ScopedKernelHandle(CreateFileA(path.c_str(), access | DELETE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
-// Rename within a volume, else copy and delete; 0 or the error. ERROR_FILE_EXISTS and
-// ERROR_ALREADY_EXISTS mean the target name was taken meanwhile.
-DWORD MoveWithoutReplacing(const char* from, const char* to) {
-    if (MoveFileExA(from, to, 0))
+ULONGLONG LastWrite(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Creates the pickup lock exclusively with its text; the error when it cannot (ERROR_FILE_EXISTS
+// when the name is taken). A lock whose text could not be written (a full volume) is removed.
+DWORD CreatePickupLock(const std::string& lockPath) {
+    ScopedKernelHandle lock(CreateFileA(lockPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!lock)
+        return GetLastError();
+    DWORD written = 0;
+    const DWORD length = sizeof kPickupLockText - 1;
+    if (WriteFile(lock.Get(), kPickupLockText, length, &written, nullptr) && written == length)
+        return 0;
+    const DWORD error = written == length ? GetLastError() : ERROR_DISK_FULL;
+    lock.Reset();
+    DeleteFileA(lockPath.c_str());
+    return error ? error : ERROR_DISK_FULL;
+}
+
+// The delivery record of a message on its way into the pickup directory: written before the
+// pickup lock, held open (so no recovery touches it) and removed when the move is over.
+class PickupRecord {
+public:
+    explicit PickupRecord(std::string path) : path_(std::move(path)) {}
+    ~PickupRecord() { Remove(); }
+    PickupRecord(const PickupRecord&) = delete;
+    PickupRecord& operator=(const PickupRecord&) = delete;
+
+    DWORD Write(const std::string& pickupFile) {
+        Remove();
+        file_.Reset(CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_)
+            return GetLastError();
+        DWORD written = 0;
+        const DWORD length = static_cast<DWORD>(pickupFile.size());
+        if (!WriteFile(file_.Get(), pickupFile.data(), length, &written, nullptr) || written != length ||
+            !FlushFileBuffers(file_.Get())) {
+            const DWORD error = GetLastError();
+            Remove();
+            return error ? error : ERROR_DISK_FULL;
+        }
+        return 0;
+    }
+    // Notes that the pickup lock is ours (the recovery then removes it whatever its time stamp).
+    void MarkLocked() {
+        DWORD written = 0;
+        WriteFile(file_.Get(), kRecordLockedMark, sizeof kRecordLockedMark - 1, &written, nullptr);
+        FlushFileBuffers(file_.Get());
+    }
+    void Remove() {
+        if (!file_)
+            return;
+        file_.Reset();
+        DeleteFileA(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    ScopedKernelHandle file_;
+};
+
+// Puts the message into the pickup under its final name, whole; 0 or the error (ERROR_FILE_EXISTS
+// when the name was taken meanwhile). On failure nothing of it is left in the pickup.
+DWORD PlaceWhole(const std::string& from, const std::string& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), 0))
         return 0;
     DWORD error = GetLastError();
     if (error != ERROR_NOT_SAME_DEVICE)
         return error;
-    if (!CopyFileA(from, to, TRUE))
-        return GetLastError();
-    if (DeleteFileA(from))
+    const std::string work = PickupWorkName(to);
+    const bool copied = CopyFileA(from.c_str(), work.c_str(), FALSE);
+    error = copied ? 0 : GetLastError();
+    if (copied && GetFileSizeOf(work.c_str()) != GetFileSizeOf(from.c_str()))
+        error = ERROR_DISK_FULL;  // a short copy reported as whole
+    if (error == 0 && !MoveFileExA(work.c_str(), to.c_str(), 0))
+        error = GetLastError();
+    if (error != 0) {
+        DeleteFileA(work.c_str());
+        return error ? error : ERROR_WRITE_FAULT;
+    }
+    if (DeleteFileA(from.c_str()))
         return 0;
     error = GetLastError();
-    DeleteFileA(to);  // the message stays queued; the pickup lock still stands over the copy
+    DeleteFileA(to.c_str());  // the message stays queued; the pickup lock still stands over the copy
     return error;
+}
+
+// A pickup delivery that a killed client left: finishes it when the fax stands whole under its
+// final name (the queued copy goes), undoes it otherwise (the partial copy goes, the fax stays
+// queued), and removes the pickup lock it had made. A lock older than the record was made by
+// someone else for the same number and stays.
+int RecoverPickupRecord(const std::string& recordPath) {
+    ScopedKernelHandle record = OpenUnheld(recordPath, GENERIC_READ);
+    if (!record)
+        return 0;  // a live client is moving that message now
+    char text[kRecordSize] = "";
+    DWORD got = 0;
+    ReadFile(record.Get(), text, sizeof text - 1, &got, nullptr);
+    std::string pickupFile(text, got);
+    const size_t mark = pickupFile.find(kRecordLockedMark);
+    const bool lockedByUs = mark != std::string::npos;
+    if (lockedByUs)
+        pickupFile.resize(mark);
+    if (pickupFile.empty() || pickupFile.find('.') == std::string::npos)
+        return 0;
+    const std::string lock = LockFileName(pickupFile.c_str());
+    // Killed between making the lock and marking the record: a lock not older than the record is ours.
+    if (!FileExists(lock.c_str()) || (!lockedByUs && LastWrite(lock) < LastWrite(recordPath)))
+        return 0;  // nothing of this delivery stands in the pickup
+    const std::string message = WithExtension(recordPath, ".MSG");
+    if (FileExists(pickupFile.c_str()))
+        DeleteFileA(message.c_str());  // renamed there only when whole: it was delivered
+    else
+        DeleteFileA(PickupWorkName(pickupFile).c_str());
+    return DeleteFileA(lock.c_str()) ? 1 : 0;
+}
+
+// A builder's number lock without its message, and its work file, when no builder holds them.
+int RecoverBuilderLeftovers(const char* queueDirectory) {
+    int recovered = 0;
+    ForEachFile(queueDirectory, "FXG*.lck", [&](const std::string& lock) {
+        if (FileExists(WithExtension(lock, ".MSG").c_str()))
+            return true;  // a send claim: see below
+        if (ScopedKernelHandle held = OpenUnheld(lock)) {
+            DeleteFileA(WithExtension(lock, ".TMP").c_str());
+            ++recovered;  // the lock goes when the handle closes
+        }
+        return true;
+    });
+    ForEachFile(queueDirectory, "FXG*.tmp", [&](const std::string& work) {
+        if (!FileExists(LockFileName(work.c_str()).c_str()))
+            OpenUnheld(work);  // deleted at once unless someone holds it
+        return true;
+    });
+    return recovered;
 }
 
 }  // namespace
@@ -93,6 +230,11 @@ bool HasQueuedFiles(const char* queueDirectory) {
 
 int RecoverStaleLocks(const char* queueDirectory) {
     int recovered = 0;
+    ForEachFile(queueDirectory, "FXG*.pup", [&](const std::string& record) {
+        recovered += RecoverPickupRecord(record);
+        return true;
+    });
+    recovered += RecoverBuilderLeftovers(queueDirectory);
     ForEachMessage(queueDirectory, [&](const std::string& message) {
         const std::string lock = LockFileName(message.c_str());
         // A lock that a live process holds open cannot be deleted.
@@ -104,6 +246,7 @@ int RecoverStaleLocks(const char* queueDirectory) {
 }
 
 DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::string* delivered) {
+    PickupRecord record(PickupRecordName(messagePath));
     DWORD error = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < kMaxPickupNumbers; ++attempt) {
         char name[kNumberedNameSize];
@@ -111,21 +254,39 @@ DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::
             const DWORD last = GetLastError();
             return last ? last : ERROR_PATH_NOT_FOUND;
         }
+        if ((error = record.Write(name)) != 0)
+            return error;
         const std::string lock = LockFileName(name);
-        if (!CreatePickupLock(lock, error)) {
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        if ((error = CreatePickupLock(lock)) != 0) {
+            if (SameName(error))
                 continue;  // another sender took this number: the next one
             return error;
         }
-        error = MoveWithoutReplacing(messagePath, name);
+        record.MarkLocked();
+        error = PlaceWhole(messagePath, name);
         DeleteFileA(lock.c_str());  // ours: made exclusively above
         if (error == 0) {
             if (delivered)
                 *delivered = name;
             return 0;
         }
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        if (!SameName(error))
             return error;
     }
     return error;
+}
+
+PickupOutcome DeliverToPickup(const std::string& message, const char* pickupDirectory, DWORD* error) {
+    *error = 0;
+    SendLock claim;
+    if (!claim.Claim(message.c_str())) {
+        if (claim.HeldElsewhere())
+            return PickupOutcome::Skipped;  // another client has it now
+        *error = claim.ClaimError();
+        return PickupOutcome::ClaimFailed;
+    }
+    if (GetFileAttributesA(message.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return PickupOutcome::Skipped;  // delivered by another client between the listing and the claim
+    *error = MoveIntoPickup(message.c_str(), pickupDirectory);
+    return *error == 0 ? PickupOutcome::Delivered : PickupOutcome::MoveFailed;
 }

@@ -19,13 +19,29 @@ std::vector<std::string> ListQueuedFiles(const char* queueDirectory);
 // Whether ListQueuedFiles would find at least one.
 bool HasQueuedFiles(const char* queueDirectory);
 
-// Deletes the lock files of queued messages that no process holds open and that are not marked
-// delivered; returns how many.
+// Recovers what a client or a message builder that ended without cleaning up left in the queue,
+// touching nothing a live process holds open: first the pickup deliveries it had begun (see
+// MoveIntoPickup), then the builders' number locks and work files ("FXG#########.LCK" and ".TMP"
+// without their message), then the lock files of queued messages that are not marked delivered.
+// Returns how many locks it removed.
 int RecoverStaleLocks(const char* queueDirectory);
 
 // Moves a claimed message into the pickup directory (ending with a backslash) under a new
-// "FXG" number, while a lock file "Locked" made by this call marks it incomplete. Never replaces
-// a file and never leaves two copies: within a volume it is a rename; across volumes a copy that
-// fails when the target exists, then the source is deleted, and when that fails the copy is
-// removed again. Returns 0 with the new name in delivered, or the system's error code.
+// "FXG" number, while a lock file "Locked" made by this call marks it incomplete. The fax appears
+// under its final name only whole: within a volume it is renamed; across volumes it is copied
+// under a work name the server does not take (".TMP"), renamed when complete, and only then
+// removed from the queue. Any failure removes the partial copy and the lock; the message stays
+// queued. Before the lock is made, a delivery record beside the message ("FXG#########.PUP", held
+// open until the move is over) names the pickup file, so that RecoverStaleLocks can finish or undo
+// a move that a killed client left half done. Returns 0 with the new name in delivered, or the
+// system's error code.
 DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::string* delivered = nullptr);
+
+enum class PickupOutcome {
+    Delivered,    // in the pickup directory, gone from the queue
+    Skipped,      // another client has it (its lock exists) or delivered it meanwhile
+    ClaimFailed,  // the queue refuses the claim's lock file (no rights, no space): error says why
+    MoveFailed,   // the move failed: the message stays queued, error says why
+};
+// Claims one queued message and moves it into the pickup directory.
+PickupOutcome DeliverToPickup(const std::string& message, const char* pickupDirectory, DWORD* error);

@@ -21,18 +21,6 @@ namespace {
 constexpr int kDialTemplate = 2648;
 constexpr DWORD kRedialPauseMs = 3000;
 
-// The system's text for an error, without its line end; empty when there is none.
-std::string SystemErrorText(DWORD error) {
-    char* text = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length && text ? std::string(text, length) : std::string();
-    if (text)
-        LocalFree(text);
-    return result;
-}
-
 }  // namespace
 
 void PaneWnd::CollectQueuedFiles() {
@@ -100,15 +88,17 @@ void PaneWnd::DeliverToPickup(const std::string& pickupDirectory) {
     while (!QueuedFiles.empty()) {
         const std::string message = QueuedFiles.front();
         QueuedFiles.pop_front();
-        SendLock claim;
-        if (!claim.Claim(message.c_str()))
-            continue;  // another client has it now
-        if (GetFileAttributesA(message.c_str()) == INVALID_FILE_ATTRIBUTES)
-            continue;  // delivered by another client between the listing and the claim
-        const DWORD error = MoveIntoPickup(message.c_str(), pickupDirectory.c_str());
-        claim.Release();
-        if (error == 0)
+        DWORD error = 0;
+        const PickupOutcome outcome = ::DeliverToPickup(message, pickupDirectory.c_str(), &error);
+        if (outcome == PickupOutcome::Delivered || outcome == PickupOutcome::Skipped)
             continue;
+        if (outcome == PickupOutcome::ClaimFailed) {
+            // The queue itself refuses the claim: nothing can be sent from it until that is mended.
+            OpenDeliveryNotice(message.c_str(), QueueLockNoticeText(message, error).c_str(),
+                               QueueLockNoticeCaption().c_str());
+            QueuedFiles.clear();
+            return;
+        }
         std::string text = LoadResString(IDS_PICKUP_WRITE_ERROR);
         text += pickupDirectory;
         text += "\r\n";

@@ -57,3 +57,14 @@ int FormatResStringArgs(char* out, size_t outSize, UINT id, const ResArg (&args)
     out[length] = '\0';
     return static_cast<int>(length);
 }
+
+std::string SystemErrorText(DWORD error) {
+    char* text = nullptr;
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length && text ? std::string(text, length) : std::string();
+    if (text)
+        LocalFree(text);
+    return result;
+}

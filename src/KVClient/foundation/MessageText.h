@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -16,6 +18,9 @@ int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags)
 // call overwrites (at most 4095 bytes, cut at a character): use the result at once or copy it.
 // A missing resource gives "".
 const char* LoadResString(UINT id);
+
+// The system's text for an error code (as FormatMessage gives it); empty when it has none.
+std::string SystemErrorText(DWORD error);
 
 // One wsprintf argument, pointer-sized so a text pointer is never cut.
 using ResArg = uintptr_t;

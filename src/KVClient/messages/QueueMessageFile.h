@@ -2,12 +2,15 @@
 // exclusively, the text is written under a work name that no queue flush lists, and only the
 // complete, closed file is renamed to "FXG#########.MSG" before the lock goes. A file that is
 // not committed is removed with its lock; so no flush, of this process or another, ever takes a
-// half-written message, not even after a crash.
+// half-written message, not even after a crash; the start-up recovery removes a crashed builder's
+// lock and work file, which no live builder holds open any more.
 #pragma once
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "KVClient/foundation/ScopedHandle.h"
 
 class QueueMessageFile {
 public:
@@ -35,6 +38,7 @@ private:
     void Abandon();
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
+    ScopedKernelHandle lockFile_;  // the number's lock, open until the message is committed or abandoned
     std::string lockPath_;
     std::string workPath_;
     std::string messagePath_;

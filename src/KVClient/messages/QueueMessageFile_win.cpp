@@ -24,11 +24,16 @@ QueueMessageFile::~QueueMessageFile() {
 bool QueueMessageFile::Create(const char* directory) {
     for (int attempt = 0; attempt < kMaxNumberTries; ++attempt) {
         // The lock file, made exclusively, holds the number against every writer and flush.
+        // Held open while the message is built: the start-up recovery removes only locks (and
+        // their work files) that no live builder holds.
         char lock[kNumberedNameSize];
-        if (!CreateNumberedFile(lock, directory, "FXG", "LCK"))
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (!CreateNumberedFile(lock, directory, "FXG", "LCK", &held))
             return false;
+        lockFile_.Reset(held);
         const std::string message = WithExtension(lock, ".MSG");
         if (FileExists(message.c_str())) {
+            lockFile_.Reset();
             DeleteFileA(lock);  // a queued message already has that number
             continue;
         }
@@ -71,6 +76,7 @@ bool QueueMessageFile::Commit() {
     if (!MoveFileA(workPath_.c_str(), messagePath_.c_str()))
         return false;
     committed_ = true;
+    lockFile_.Reset();
     DeleteFileA(lockPath_.c_str());
     return true;
 }
@@ -91,6 +97,7 @@ void QueueMessageFile::Abandon() {
     Close();
     if (!workPath_.empty())
         DeleteFileA(workPath_.c_str());
+    lockFile_.Reset();
     if (!lockPath_.empty())
         DeleteFileA(lockPath_.c_str());
     workPath_.clear();

@@ -13,3 +13,4 @@
 #include "ids_scan.h"
 #include "ids_broadcast.h"
 #include "ids_contacts.h"
+#include "ids_fixdeliv.h"

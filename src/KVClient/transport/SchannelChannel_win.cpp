@@ -31,6 +31,25 @@ void TakeToken(SecBuffer& token, std::string& out) {
     token.pvBuffer = nullptr;
 }
 
+// The policy's error for the chain's trust status bits; 0 when only the revocation state is
+// unknown (no revocation list could be reached), which does not make a chain untrusted.
+long ChainTrustError(DWORD bits) {
+    bits &= ~static_cast<DWORD>(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
+    if (bits == 0)
+        return 0;
+    if (bits & CERT_TRUST_IS_REVOKED)
+        return static_cast<long>(CRYPT_E_REVOKED);
+    if (bits & (CERT_TRUST_IS_NOT_TIME_VALID | CERT_TRUST_CTL_IS_NOT_TIME_VALID))
+        return static_cast<long>(CERT_E_EXPIRED);
+    if (bits & (CERT_TRUST_IS_NOT_VALID_FOR_USAGE | CERT_TRUST_CTL_IS_NOT_VALID_FOR_USAGE))
+        return static_cast<long>(CERT_E_WRONG_USAGE);
+    if (bits & (CERT_TRUST_IS_NOT_SIGNATURE_VALID | CERT_TRUST_CTL_IS_NOT_SIGNATURE_VALID))
+        return static_cast<long>(TRUST_E_CERT_SIGNATURE);
+    if (bits & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN))
+        return static_cast<long>(CERT_E_UNTRUSTEDROOT);
+    return static_cast<long>(CERT_E_CHAINING);
+}
+
 std::wstring Wide(const std::string& text) {
     const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
     std::wstring wide(n > 0 ? n : 1, L'\0');
@@ -152,6 +171,10 @@ long SchannelChannel::CheckServerCertificate() {
         status.cbSize = sizeof status;
         if (CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status))
             result = static_cast<long>(status.dwError);
+        // The policy alone lets an incomplete chain pass on some platforms: the chain's own trust
+        // status must be clean as well.
+        if (result == 0)
+            result = ChainTrustError(chain->TrustStatus.dwErrorStatus);
         CertFreeCertificateChain(chain);
     }
     CertFreeCertificateContext(certificate);

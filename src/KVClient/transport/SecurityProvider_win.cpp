@@ -13,6 +13,10 @@ SecurityFunctionTableA table{};
 CredHandle credentials{};
 bool haveCredentials = false;
 
+// TLS 1.2, and 1.3 where the provider has it: SSL 3.0, TLS 1.0 and 1.1 are deprecated (RFC 8996).
+constexpr DWORD kTlsProtocols = SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT;
+constexpr DWORD kTls12Only = SP_PROT_TLS1_2_CLIENT;  // for a provider that refuses the 1.3 bit
+
 // The seal and unseal entries of the old Schannel library stand where EncryptMessage and
 // DecryptMessage stand in the security library's table.
 void UseSealEntries(SecurityFunctionTableA& t) {
@@ -20,10 +24,10 @@ void UseSealEntries(SecurityFunctionTableA& t) {
     t.DecryptMessage = reinterpret_cast<DECRYPT_MESSAGE_FN>(t.Reserved4);
 }
 
-bool AcquireCredentials() {
+bool AcquireCredentials(DWORD protocols) {
     SCHANNEL_CRED cred{};
     cred.dwVersion = SCHANNEL_CRED_VERSION;
-    cred.grbitEnabledProtocols = SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT | SP_PROT_TLS1_2_CLIENT;
+    cred.grbitEnabledProtocols = protocols;
     cred.dwFlags = SCH_CRED_NO_DEFAULT_CREDS | SCH_CRED_MANUAL_CRED_VALIDATION;
     TimeStamp expiry;
     char package[] = UNISP_NAME_A;
@@ -63,7 +67,8 @@ bool InitSecurityProvider() {
     std::memcpy(&table, provided, sizeof table);
     if (sealEntries)
         UseSealEntries(table);
-    haveCredentials = table.AcquireCredentialsHandleA && AcquireCredentials();
+    haveCredentials =
+        table.AcquireCredentialsHandleA && (AcquireCredentials(kTlsProtocols) || AcquireCredentials(kTls12Only));
     return true;
 }
 

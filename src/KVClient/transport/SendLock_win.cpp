@@ -1,12 +1,18 @@
 #include "KVClient/transport/SendLock_win.h"
 
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/res/resource.h"
 
 bool SendLock::Claim(const char* messagePath) {
     Release();
     path_ = LockFileName(messagePath);
+    error_ = 0;
     handle_ = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        if (error_ == 0)
+            error_ = ERROR_ACCESS_DENIED;
         path_.clear();
         return false;
     }
@@ -39,3 +45,9 @@ void SendLock::Keep() {
     handle_ = INVALID_HANDLE_VALUE;
     path_.clear();
 }
+
+std::string QueueLockNoticeText(const std::string& message, DWORD error) {
+    return std::string(LoadResString(IDS_QUEUE_LOCK_ERROR)) + message + "\r\n" + SystemErrorText(error);
+}
+
+std::string QueueLockNoticeCaption() { return LoadResString(IDS_QUEUE_LOCK_CAPTION); }

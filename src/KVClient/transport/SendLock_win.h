@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The delivery-failure notice's text and caption for a claim that failed with error.
+std::string QueueLockNoticeText(const std::string& message, DWORD error);
+std::string QueueLockNoticeCaption();
+
 class SendLock {
 public:
     SendLock() = default;
@@ -13,8 +17,11 @@ public:
     SendLock(const SendLock&) = delete;
     SendLock& operator=(const SendLock&) = delete;
 
-    // False when the message's lock file exists already or cannot be made.
+    // False when the message's lock file exists already (HeldElsewhere) or cannot be made (no
+    // rights, no space: ClaimError says why).
     bool Claim(const char* messagePath);
+    bool HeldElsewhere() const { return error_ == ERROR_FILE_EXISTS || error_ == ERROR_ALREADY_EXISTS; }
+    DWORD ClaimError() const { return error_; }
     bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
     // Closes and deletes the lock file.
     void Release();
@@ -25,5 +32,6 @@ public:
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
     std::string path_;
 };

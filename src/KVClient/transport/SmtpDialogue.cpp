@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <windows.h>
+
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/Md5.h"
 #include "KVClient/foundation/MessageText.h"
@@ -42,10 +44,25 @@ std::string Base64Line(const std::string& text) {
 
 constexpr char kNoRecipient[] = "No delivery address in the message: it is not sent.";
 constexpr char kRecipientTooLong[] = "Delivery address too long for the RCPT command: the message is not sent.";
+constexpr char kStartTlsRefused[] = "STARTTLS was refused: the session ends without sending anything in plain text.";
+constexpr char kNoPlainLogin[] =
+    "STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.";
+
+// Overwrites a secret before its memory is given back.
+void Wipe(std::string& secret) {
+    if (!secret.empty())
+        SecureZeroMemory(secret.data(), secret.size());
+    secret.clear();
+}
 
 }  // namespace
 
+SmtpDialogue::~SmtpDialogue() { ForgetPassword(); }
+
+void SmtpDialogue::ForgetPassword() { Wipe(settings_.password); }
+
 void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> recipients, bool canStartTls) {
+    ForgetPassword();
     settings_ = settings;
     recipients_.assign(recipients.begin(), recipients.end());
     canStartTls_ = canStartTls;
@@ -94,6 +111,12 @@ void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
 
 void SmtpDialogue::Choose(std::vector<SmtpAction>& actions) {
     if (settings_.requireAuth && (cram_ || login_)) {
+        // The password itself goes only through TLS, unless the user chose to do without it.
+        if (!cram_ && !tlsOn_ && settings_.useStartTls) {
+            actions.push_back({SmtpAction::Log, kNoPlainLogin});
+            Quit(actions);
+            return;
+        }
         if (cram_) {
             login_ = false;
             actions.push_back({SmtpAction::Send, "AUTH CRAM-MD5\r\n"});
@@ -180,7 +203,9 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
             }
             return actions;
         case SMTP_STATE_STARTTLS:
-            Choose(actions);
+            // Only 220 starts TLS; carrying on in plain text would expose what TLS was to protect.
+            actions.push_back({SmtpAction::Log, kStartTlsRefused});
+            Quit(actions);
             return actions;
         case SMTP_STATE_AUTH:
         case SMTP_STATE_AUTH_USER:
@@ -209,7 +234,9 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
             const std::string challenge = decoder.DecodeLine(challengeText.c_str());
             char digest[33];
             HmacMd5Hex(settings_.password.c_str(), challenge.c_str(), digest);
+            ForgetPassword();
             actions.push_back({SmtpAction::Send, Base64Line(settings_.logon + " " + digest)});
+            SecureZeroMemory(digest, sizeof digest);
             return actions;
         }
         if (!cram_ && login_ && state_ == SMTP_STATE_AUTH) {
@@ -219,6 +246,7 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         }
         if (!cram_ && login_ && state_ == SMTP_STATE_AUTH_USER) {
             actions.push_back({SmtpAction::SendSecret, Base64Line(settings_.password)});
+            ForgetPassword();
             return actions;
         }
         break;
@@ -230,6 +258,8 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
     default:
         break;
     }
+    if (state_ == SMTP_STATE_STARTTLS)
+        actions.push_back({SmtpAction::Log, kStartTlsRefused});
     if (state_ == IDS_SMTP_HELO && ehloMode_) {
         ehloMode_ = false;
         SendCommand(actions, IDS_SMTP_HELO, settings_.heloDomain.c_str());

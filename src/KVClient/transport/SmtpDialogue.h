@@ -33,8 +33,17 @@ struct SmtpAction {
 
 class SmtpDialogue {
 public:
+    SmtpDialogue() = default;
+    ~SmtpDialogue();
+    SmtpDialogue(const SmtpDialogue&) = delete;
+    SmtpDialogue& operator=(const SmtpDialogue&) = delete;
+
     static constexpr size_t kCommandSize = 512;   // a command line with its CR LF and NUL
     static constexpr size_t kLineCopySize = 509;  // characters of a reply line kept
+
+    // The AUTH password is wiped as soon as it has been used (or the connection ends without it).
+    void ForgetPassword();
+    bool HoldsPassword() const { return !settings_.password.empty(); }
 
     // A fresh connection for a message with these delivery addresses; every offer the previous
     // connection's server made is forgotten.

@@ -64,6 +64,13 @@ bool SmtpProtocol::TakeNextQueuedFile() {
             path_ = path;
             return true;
         }
+        if (!lock_.HeldElsewhere()) {
+            // The queue refuses the lock (no rights, no space): nothing can be sent from it now.
+            link->OpenDeliveryNotice(path.c_str(), QueueLockNoticeText(path, lock_.ClaimError()).c_str(),
+                                     QueueLockNoticeCaption().c_str());
+            queue.clear();
+            return false;
+        }
     }
     return false;
 }
@@ -109,6 +116,7 @@ void SmtpProtocol::PrepareMessage() {
     if (SettingsStore* store = SettingsStore::InstanceOrNull())
         settings = ReadSmtpSettings(*store);
     dialogue_.Start(settings, header.GetRecipients(), CanStartTls());
+    SecureZeroMemory(settings.password.data(), settings.password.size());
     session_.OnConnectRequest();
 }
 
@@ -136,15 +144,16 @@ void SmtpProtocol::ProcessReply() {
     }
 }
 
-bool SmtpProtocol::Perform(const std::vector<SmtpAction>& actions) {
+bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
     const unsigned message = message_;
-    for (const SmtpAction& action : actions) {
+    for (SmtpAction& action : actions) {
         switch (action.kind) {
         case SmtpAction::Send:
             Send(action.text, true);
             break;
         case SmtpAction::SendSecret:
             Send(action.text, false);
+            SecureZeroMemory(action.text.data(), action.text.size());
             break;
         case SmtpAction::ShowRecipient:
             window_.RemoveFirstRecipientFromList();
@@ -231,6 +240,7 @@ void SmtpProtocol::EndSession() {
         return;
     session_.CloseUploadFile();
     session_.SetOver(true);
+    dialogue_.ForgetPassword();
     const std::string server = session_.Settings().server;
     lastSucceeded_ = dialogue_.IsDelivered();
     if (lastSucceeded_) {
@@ -269,6 +279,7 @@ void SmtpProtocol::CancelSession() {
     }
     running_ = false;
     session_.SetOver(true);
+    dialogue_.ForgetPassword();
     session_.CloseUploadFile();
     session_.StopTicks();
     session_.OnReset(0);

@@ -64,7 +64,7 @@ private:
     bool TakeNextQueuedFile();
     void PrepareMessage();
     // Carries out the dialogue's actions; true when the processing of replies must stop.
-    bool Perform(const std::vector<SmtpAction>& actions);
+    bool Perform(std::vector<SmtpAction> actions);
     void Send(const std::string& command, bool logged);
     void RemoveDeliveredFile();
     void End();

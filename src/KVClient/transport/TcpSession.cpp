@@ -377,6 +377,7 @@ bool TcpSession::FlushQueue(long& sent, int& result) {
 bool TcpSession::QueueTlsOutput(const std::string& out) {
     if (out.empty())
         return true;
+    ResetIdleBudget();  // a handshake token is the client's next word, like a command
     outgoing_.Append(out);
     long sent = 0;
     int result = 0;
@@ -516,7 +517,8 @@ bool TcpSession::ReceiveData() {
         readDeferred_ = true;
         return true;
     }
-    ResetIdleBudget();
+    // Receiving leaves the idle budget alone: a reply must be complete within the budget counted
+    // from the command it answers, however slowly its bytes trickle in.
     if (tls_)
         return ReceiveTls();
     char block[kReadSize];
@@ -532,9 +534,10 @@ bool TcpSession::ReceiveData() {
     NulsToSpaces(text);
     bytes_ += length;
     if (reply_.size() + text.size() > kMaxReplyText) {
+        // A failed session like any other: the message stays queued and the notice says why.
         LogLine(Text(IDS_TCP_OVERRUN).c_str());
-        over_ = true;
-        CancelSession();
+        CloseSocket();
+        Finish();
         return false;
     }
     reply_ += text;
@@ -582,9 +585,8 @@ bool TcpSession::ReceiveTls() {
         const size_t room = kMaxReplyText - reply_.size();
         if (room == 0) {
             LogLine(kTlsOverrun);
-            over_ = true;
             CloseSocket();
-            CancelSession();
+            Finish();
             return false;
         }
         const size_t portion = std::min(room, plain.size() - at);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Starts a private exim on 127.0.0.1 for the tests and writes DIR/NAME.ports ("plain bad wrong"
-# or "465"). NAME "main" listens on three free ports of 42200-42299 (STARTTLS with the good,
-# the untrusted and the wrongly named certificate); NAME "implicit" listens on port 465 with TLS
-# on connect, waiting while another run holds that port.
+# Starts a private exim on 127.0.0.1 for the tests and writes DIR/NAME.ports (the ports in the
+# order of CERTS below, or "465"). NAME "main" listens on eight free ports of 42200-42299, one per
+# certificate of certs.sh, offering STARTTLS with it; NAME "implicit" listens on port 465 with TLS
+# on connect and the good certificate, waiting while another run holds that port.
 set -euo pipefail
 dir="${1:?folder}"; name="${2:?main or implicit}"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,9 +13,11 @@ chown -R Debian-exim:Debian-exim "$dir/spool-$name" "$dir/log" "$dir/maildir"
 pidfile="$dir/$name.pid"
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-start() {  # ports bad wrong
+CERTS=(server untrusted wrongname unknown-nochain unknown-chain expired notyet wrongusage)
+
+start() {  # ports (colon-separated)
   local conf="$dir/$name.conf"
-  sed -e "s|@DIR@|$dir|g" -e "s|@NAME@|$name|g" -e "s|@BAD@|$2|g" -e "s|@WRONG@|$3|g" "$here/exim.conf.in" > "$conf"
+  sed -e "s|@DIR@|$dir|g" -e "s|@NAME@|$name|g" "$here/exim.conf.in" > "$conf"
   chgrp Debian-exim "$conf"; chmod 640 "$conf"
   rm -f "$pidfile"
   setsid exim4 -C "$conf" -bdf -oX "$1" -oP "$pidfile" >"$dir/log/$name-daemon.out" 2>&1 </dev/null &
@@ -30,14 +32,20 @@ start() {  # ports bad wrong
 
 if [ "$name" = implicit ]; then
   for _ in $(seq 1 600); do
-    if port_free 465 && start 465 0 0; then echo 465 > "$dir/$name.ports"; exit 0; fi
+    if port_free 465 && start 465; then echo 465 > "$dir/$name.ports"; exit 0; fi
     sleep 0.5
   done
   echo "port 465 stayed busy" >&2; exit 1
 fi
-for base in $(seq 42200 3 42296); do
-  p1=$base; p2=$((base + 1)); p3=$((base + 2))
-  port_free $p1 && port_free $p2 && port_free $p3 || continue
-  if start "$p1:$p2:$p3" "$p2" "$p3"; then echo "$p1 $p2 $p3" > "$dir/$name.ports"; exit 0; fi
+for base in $(seq 42200 8 42292); do
+  ports=()
+  for i in "${!CERTS[@]}"; do ports+=($((base + i))); done
+  free=1
+  for p in "${ports[@]}"; do port_free "$p" || free=0; done
+  [ "$free" = 1 ] || continue
+  : > "$dir/certs.map"
+  for i in "${!CERTS[@]}"; do echo "${ports[$i]}: ${CERTS[$i]}" >> "$dir/certs.map"; done
+  chmod 644 "$dir/certs.map"
+  if start "$(IFS=:; echo "${ports[*]}")"; then echo "${ports[*]}" > "$dir/$name.ports"; exit 0; fi
 done
 echo "no free ports for exim" >&2; cat "$dir/log/$name-daemon.out" >&2 || true; exit 1

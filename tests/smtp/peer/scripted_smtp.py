@@ -9,14 +9,21 @@ every listener is up; runs until it is killed.
   silent          accepts and never says a word
   quitclose       accepts the message, then closes without answering QUIT
   injection       answers STARTTLS with "220" and a "250" in the same plain-text packet, then TLS
+  longreply       greets with a line longer than the client's reply buffer
+  longtls         offers STARTTLS, then answers EHLO through TLS with an over-long line
+  starttls454     offers STARTTLS and AUTH LOGIN, refuses STARTTLS, takes AUTH and the message
+  loginonly       offers AUTH LOGIN without STARTTLS, takes AUTH and the message
+  tls11           offers STARTTLS and speaks TLS 1.0 and 1.1 only
 """
 import socket
 import socketserver
 import ssl
+import warnings
 import sys
 import threading
 
 DIR = sys.argv[1]
+warnings.simplefilter("ignore", DeprecationWarning)  # TLS 1.0 and 1.1 are wanted here
 
 
 class Dialogue(socketserver.StreamRequestHandler):
@@ -55,6 +62,11 @@ class Dialogue(socketserver.StreamRequestHandler):
             while self.rfile.read(1):
                 pass
             return
+        if s == "longreply":
+            self.send("220 " + "x" * 20000 + "\r\n")
+            while self.rfile.read(1):
+                pass
+            return
         self.send("220 scripted ESMTP\r\n")
         tls = False
         helo_refused = False
@@ -64,8 +76,14 @@ class Dialogue(socketserver.StreamRequestHandler):
             if verb == "EHLO":
                 if s.startswith("ehlo500"):
                     self.send("500 EHLO not understood\r\n")
-                elif s == "injection" and not tls:
+                elif s in ("injection", "longtls", "tls11") and not tls:
                     self.send("250-scripted\r\n250 STARTTLS\r\n")
+                elif s == "longtls":
+                    self.send("250-" + "x" * 20000 + "\r\n250 ok\r\n")
+                elif s == "starttls454":
+                    self.send("250-scripted\r\n250-AUTH LOGIN\r\n250 STARTTLS\r\n")
+                elif s == "loginonly":
+                    self.send("250-scripted\r\n250 AUTH LOGIN\r\n")
                 else:
                     self.send("250 scripted\r\n")
             elif verb == "HELO":
@@ -74,9 +92,21 @@ class Dialogue(socketserver.StreamRequestHandler):
                     self.send("500 HELO not understood either\r\n")
                 else:
                     self.send("250 scripted\r\n")
-            elif verb == "STAR" and s == "injection":
-                self.send("220 go ahead\r\n250 injected before TLS\r\n")
+            elif verb == "STAR" and s == "starttls454":
+                self.send("454 TLS not available now\r\n")
+            elif verb == "AUTH" and s in ("starttls454", "loginonly"):
+                self.send("334 VXNlcm5hbWU6\r\n")
+                self.line()
+                self.send("334 UGFzc3dvcmQ6\r\n")
+                self.line()
+                self.send("235 ok\r\n")
+            elif verb == "STAR" and s in ("injection", "longtls", "tls11"):
+                self.send("220 go ahead\r\n250 injected before TLS\r\n" if s == "injection" else "220 go ahead\r\n")
                 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+                if s == "tls11":
+                    context.minimum_version = ssl.TLSVersion.TLSv1
+                    context.maximum_version = ssl.TLSVersion.TLSv1_1
+                    context.set_ciphers("DEFAULT:@SECLEVEL=0")
                 context.load_cert_chain(DIR + "/server.crt", DIR + "/server.key")
                 self.request = context.wrap_socket(self.request, server_side=True)
                 self.rfile = self.request.makefile("rb")
@@ -106,7 +136,8 @@ class Server(socketserver.ThreadingTCPServer):
 
 
 def main():
-    names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection"]
+    names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
+             "longreply", "longtls", "starttls454", "loginonly", "tls11"]
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
