@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ComposerWindow.h"
-#include "KVClient/res/ids_compose.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/resource.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;
@@ -48,6 +49,7 @@ TEST_F(ComposeClient, CancelWritesNothing) {
     ASSERT_TRUE(composer.ClickLater(IDCANCEL));
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
     EXPECT_EQ("OWN-CODE", Ini("Personal", "BillingCode"));
     EXPECT_TRUE(client.Running()) << "AutoExit is off";
     // The tray's command opens a new composer afterwards.
@@ -73,6 +75,40 @@ TEST_F(ComposeClient, ASecondStartHandsItsFileToTheOpenComposer) {
     EXPECT_EQ(firstHost, composer.Host());
     EXPECT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_ATTACHMENT_LIST) == std::vector<std::string>{document}; }));
     EXPECT_EQ(1u, DialogsOf(client.Pid()).size()) << "no second composer";
+}
+
+TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
+    // The attached document is held open without sharing: the message cannot be written.
+    const std::string document = root.File("KVXlocked.pdf");
+    testenv::WriteFileBytes(document, "%PDF-1.4 the only copy");
+    OpenComposer();
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    HANDLE held = CreateFileA(document.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+
+    // The user is told; nothing is queued.
+    const std::string caption = LoadResString(IDS_PROGRAM_ERROR);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& [window, text] : DialogsOf(client.Pid()))
+            if (text == caption)
+                box = window;
+        return box != nullptr;
+    }));
+    char text[1024] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_NE(std::string::npos, std::string(text).find(document)) << "the box names the kept document: " << text;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    CloseHandle(held);
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+    EXPECT_EQ("%PDF-1.4 the only copy", testenv::ReadFileBytes(document));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A fax sent from the real client's composer under Wine: opened by the tray's command, filled
-// and sent as a user would, its queued message kept in the build tree with the expectations that
-// tests/messages/check_messages.py (Python's own MIME parser) verifies afterwards; then found
-// byte for byte in the pickup folder after the flush. Run by ctest before that check.
+// and sent as a user would, queued and moved by the flush into the pickup folder; that message is
+// kept in the build tree with the expectations that tests/messages/check_messages.py (Python's own
+// MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
 #include "ComposerWindow.h"
@@ -52,7 +52,7 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     CreateDirectoryA(docs.c_str(), nullptr);
     CreateDirectoryA(kept.c_str(), nullptr);
     const std::string report = docs + "report.pdf";
-    const std::string japanese = docs + testenv::Cp932("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8 1.txt");  // "見積書 1.txt"
+    const std::string japanese = docs + testenv::Cp932("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8 1.txt");  // a Japanese name with a blank
     ASSERT_TRUE(WriteFileBytes(report, Bytes(70000, 1)));
     ASSERT_TRUE(WriteFileBytes(japanese, Bytes(1234, 2)));
 
@@ -103,19 +103,29 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     composer.SetText(IDC_PRIORITY, "20");
     ASSERT_TRUE(composer.ClickLater(IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
+    for (const auto& [window, caption] : DialogsOf(client.Pid())) {
+        char text[1024] = "";
+        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+        ADD_FAILURE() << "a box after Send: " << caption << ": " << text;
+    }
 
-    const std::vector<std::string> queued = FileNames(world.queue, "FXG*.MSG");
-    ASSERT_EQ(1u, queued.size());
-    const std::string message = ReadFileBytes(world.queue + queued[0]);
-    ASSERT_TRUE(WriteFileBytes(kept + queued[0], message));
+    // The flush (the working window's own tick may have run it first) moves the queued message
+    // unchanged into the pickup folder; that file is the one Python reads.
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty()) << "nothing left in the queue";
+    const std::vector<std::string> delivered = FileNames(world.pickup, "FXG*.MSG");
+    const std::string message = ReadFileBytes(world.pickup + delivered[0]);
+    ASSERT_TRUE(WriteFileBytes(kept + delivered[0], message));
     // The fax's billing code served this fax only.
     char billing[64] = "";
     GetPrivateProfileStringA("Personal", "BillingCode", "", billing, sizeof billing, ini.c_str());
     EXPECT_STREQ("OWN-CODE", billing);
 
-    std::string expect = "message " + queued[0] + "\n";
+    std::string expect = "message " + delivered[0] + "\n";
     expect += "header Subject: Quarterly report\n";
     expect += "header From: \"Taro Yamada\" <taro@example.com>\n";
+    expect += "deliver Pellinor\n";
     expect += "part text/plain - inline -\n";
     for (const char* line :
          {"FAXNUMBER: 555-0100, \"Second\", \"\"", "CCNUMBER: 03-1234-5678, \"Hanako Sato\", \"Acme\"",
@@ -126,13 +136,6 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     expect += "part application/octet-stream " + Field(japanese.substr(docs.size())) + " attachment " +
               Field(japanese) + "\n";
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
-
-    // The flush moves it, unchanged, into the pickup folder.
-    ASSERT_TRUE(SendCommand(pane, kSendQueued));
-    const std::vector<std::string> delivered = FileNames(world.pickup, "FXG*.MSG");
-    ASSERT_EQ(1u, delivered.size());
-    EXPECT_EQ(message, ReadFileBytes(world.pickup + delivered[0]));
-    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KVClient/app/compose/FaxSheet.h"
+#include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "support/TestEnv.h"
@@ -26,12 +27,18 @@ int main(int argc, char* argv[]) {
     SettingsStore::SetInstance(store.get());
 
     BuildFaxSheet("someone@example.com", 0);
-    PendingEditorPage.clear();
     UIEditorDlg host(nullptr, FaxSheet);
     host.SetCaption("Pellinor SMTP Client v7.2.2");
     host.Create();
-    FaxSheet->SelectPage(slot);
     MSG msg;
+    // The editor's own first selection settles first; then the page is chosen in the tree.
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    UITree* tree = FaxSheet->GetTreeDialog()->GetTree();
+    if (HTREEITEM node = tree->FindNode(slot))
+        tree->SelectItem(node, TVGN_CARET);
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -11,7 +11,6 @@
 namespace composetest {
 
 constexpr UINT kNewFax = 926;
-constexpr UINT kSelectPage = 100;  // the editor's page selection, wParam = slot
 constexpr const char* kComposerCaption = "Pellinor SMTP Client v7.2.2";
 
 class ComposerWindow {
