@@ -78,14 +78,13 @@ void FaxCoverPages::FillCoverList() {
     const std::string directory = CoverDirectory();
     for (const char* pattern : {"*.cpe", "*.cov"}) {
         WIN32_FIND_DATAA found{};
-        HANDLE search = FindFirstFileA((directory + pattern).c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
+        ScopedFindHandle search(FindFirstFileA((directory + pattern).c_str(), &found));
+        if (!search)
             continue;
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
                 list_->AddString(found.cFileName);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        } while (FindNextFileA(search.Get(), &found));
     }
     // An empty remembered name chooses nothing (an empty prefix would match the first entry).
     const std::string last = SettingsStore::Instance().GetLastCoverPage();

@@ -1,0 +1,141 @@
+// A fax sent from the real client's composer under Wine: opened by the tray's command, filled
+// and sent as a user would, queued and moved by the flush into the pickup folder; that message is
+// kept in the build tree with the expectations that tests/messages/check_messages.py (Python's own
+// MIME parser) verifies afterwards. Run by ctest before that check.
+#include <gtest/gtest.h>
+
+#include "ComposerWindow.h"
+#include "KVClient/res/ids_compose.h"
+#include "support/TestEnv.h"
+
+using namespace clienttest;
+using namespace composetest;
+using testenv::ReadFileBytes;
+using testenv::WriteFileBytes;
+
+namespace {
+
+constexpr int kSlotScheduler = 3;
+constexpr int kSlotAttachments = 5;
+constexpr int kSlotOptions = 6;
+
+std::string CaseRoot() {
+    const std::string corpus = testenv::BinaryDir() + "\\compose-corpus";
+    CreateDirectoryA(corpus.c_str(), nullptr);
+    const std::string root = corpus + "\\" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CreateDirectoryA(root.c_str(), nullptr);
+    return root;
+}
+
+std::string Bytes(size_t n, unsigned seed) {
+    std::string bytes(n, '\0');
+    unsigned x = seed * 2654435761u + 7u;
+    for (char& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+// One statement of the expectations with blanks inside a field kept apart from the separators.
+std::string Field(std::string text) {
+    for (char& c : text)
+        if (c == ' ')
+            c = '\x01';
+    return text;
+}
+
+TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
+    const std::string root = CaseRoot();
+    const std::string docs = root + "\\docs\\";
+    const std::string kept = root + "\\queue\\";
+    CreateDirectoryA(docs.c_str(), nullptr);
+    CreateDirectoryA(kept.c_str(), nullptr);
+    const std::string report = docs + "report.pdf";
+    const std::string japanese = docs + testenv::Cp932("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8 1.txt");  // a Japanese name with a blank
+    ASSERT_TRUE(WriteFileBytes(report, Bytes(70000, 1)));
+    ASSERT_TRUE(WriteFileBytes(japanese, Bytes(1234, 2)));
+
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    const std::string ini = world.Ini();
+    WritePrivateProfileStringA("Personal", "RealName", "Taro Yamada", ini.c_str());
+    WritePrivateProfileStringA("Personal", "Email", "taro@example.com", ini.c_str());
+    WritePrivateProfileStringA("Personal", "BillingCode", "OWN-CODE", ini.c_str());
+    WritePrivateProfileStringA("FaxParms", "ClientSidePrint", "No", ini.c_str());
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    client.Command(kNewFax);
+    ComposerWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+
+    composer.SetText(IDC_FAX_NUMBER, "03-1234-5678");
+    composer.SetText(IDC_RECIPIENT_NAME, "Hanako Sato");
+    composer.SetText(IDC_RECIPIENT_COMPANY, "Acme");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    composer.SetText(IDC_RECIPIENT_NAME, "Second");
+    composer.SetText(IDC_RECIPIENT_COMPANY, "");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    EXPECT_EQ(2u, composer.ListEntries(IDC_RECIPIENT_LIST).size());
+    composer.SetText(IDC_FAX_SUBJECT, "Quarterly report");
+    composer.SetText(IDC_BILLING_CODE, "FAX-42");
+    composer.SetText(IDC_FAX_COMMENTS, "first line\r\nsecond line");
+
+    ASSERT_TRUE(composer.ShowPage(kSlotAttachments, IDC_ATTACHMENT_PATH));
+    for (const std::string& path : {report, japanese}) {
+        composer.SetText(IDC_ATTACHMENT_PATH, path);
+        ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD)) << path;
+    }
+    EXPECT_EQ((std::vector<std::string>{report, japanese}), composer.ListEntries(IDC_ATTACHMENT_LIST));
+
+    ASSERT_TRUE(composer.ShowPage(kSlotScheduler, IDC_SEND_AT));
+    ASSERT_TRUE(composer.Click(IDC_SEND_AT));
+    composer.SetText(IDC_SCHEDULE_DATE, "12/24/2026");
+    composer.SetText(IDC_SCHEDULE_HOURS, "17");
+    composer.SetText(IDC_SCHEDULE_MINUTES, "05");
+
+    ASSERT_TRUE(composer.ShowPage(kSlotOptions, IDC_PRIORITY));
+    composer.SetText(IDC_PRIORITY, "20");
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
+    for (const auto& [window, caption] : DialogsOf(client.Pid())) {
+        char text[1024] = "";
+        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
+        ADD_FAILURE() << "a box after Send: " << caption << ": " << text;
+    }
+
+    // The flush (the working window's own tick may have run it first) moves the queued message
+    // unchanged into the pickup folder; that file is the one Python reads.
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty()) << "nothing left in the queue";
+    const std::vector<std::string> delivered = FileNames(world.pickup, "FXG*.MSG");
+    const std::string message = ReadFileBytes(world.pickup + delivered[0]);
+    ASSERT_TRUE(WriteFileBytes(kept + delivered[0], message));
+    // The fax's billing code served this fax only.
+    char billing[64] = "";
+    GetPrivateProfileStringA("Personal", "BillingCode", "", billing, sizeof billing, ini.c_str());
+    EXPECT_STREQ("OWN-CODE", billing);
+
+    std::string expect = "message " + delivered[0] + "\n";
+    expect += "header Subject: Quarterly report\n";
+    expect += "header From: \"Taro Yamada\" <taro@example.com>\n";
+    expect += "deliver Pellinor\n";
+    expect += "part text/plain - inline -\n";
+    for (const char* line :
+         {"FAXNUMBER: 555-0100, \"Second\", \"\"", "CCNUMBER: 03-1234-5678, \"Hanako Sato\", \"Acme\"",
+          "BILLINGCODE: FAX-42", "SCHEDULE: 12/24/2026 05:05 PM", "PRIORITY: 20", "FAXSUBJECT: Quarterly report",
+          "COMMENTS: first line%esecond line"})
+        expect += std::string("textline ") + line + "\n";
+    expect += "part application/octet-stream report.pdf attachment " + Field(report) + "\n";
+    expect += "part application/octet-stream " + Field(japanese.substr(docs.size())) + " attachment " +
+              Field(japanese) + "\n";
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "ComposerWindow.h"
+
+#include <commctrl.h>
+
+namespace composetest {
+
+bool ComposerWindow::Find(DWORD pid, DWORD waitMs) {
+    return clienttest::WaitUntil(
+        [&] {
+            for (const auto& [window, caption] : clienttest::DialogsOf(pid))
+                if (caption == kComposerCaption) {
+                    host_ = window;
+                    return true;
+                }
+            return false;
+        },
+        waitMs);
+}
+
+HWND ComposerWindow::Control(int id) const {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        host_,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgCtrlID(child) == s->id && IsWindowVisible(child)) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool ComposerWindow::ShowPage(int slot, int controlOnPage) {
+    // As the user does it: the page's node is chosen in the tree (slot n is the n-th node after
+    // the header node); asked again now and then, since choosing the shown page changes nothing.
+    HWND tree = nullptr;
+    EnumChildWindows(
+        host_,
+        [](HWND child, LPARAM found) -> BOOL {
+            char name[32] = "";
+            GetClassNameA(child, name, sizeof name);
+            if (lstrcmpiA(name, WC_TREEVIEWA) != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    DWORD asked = 0;
+    return clienttest::WaitUntil(
+        [&] {
+            if (GetTickCount() - asked > 2000) {
+                DWORD_PTR item = 0;
+                SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, SMTO_NORMAL, 30000, &item);
+                SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_CHILD, item, SMTO_NORMAL, 30000, &item);
+                for (int i = 1; i < slot && item; ++i)
+                    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_NEXT, item, SMTO_NORMAL, 30000, &item);
+                DWORD_PTR done = 0;
+                SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, item, SMTO_NORMAL, 30000, &done);
+                asked = GetTickCount();
+            }
+            return Control(controlOnPage) != nullptr;
+        },
+        60000);
+}
+
+void ComposerWindow::SetText(int id, const std::string& text) const {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 30000,
+                        &result);
+}
+
+std::string ComposerWindow::Text(int id) const {
+    char text[2048] = "";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(Control(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 30000,
+                        &result);
+    return text;
+}
+
+bool ComposerWindow::Click(int id) const {
+    HWND button = Control(id);
+    if (!button || !IsWindowEnabled(button))
+        return false;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
+}
+
+bool ComposerWindow::ClickLater(int id) const {
+    HWND button = Control(id);
+    if (!button || !IsWindowEnabled(button))
+        return false;
+    return PostMessageA(button, BM_CLICK, 0, 0) != FALSE;
+}
+
+std::vector<std::string> ComposerWindow::ListEntries(int id) const {
+    // Between processes Wine hands a list's texts over as UTF-16: read them so and convert back to
+    // the code page the client uses.
+    std::vector<std::string> entries;
+    HWND list = Control(id);
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 30000, &count);
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        wchar_t text[1024] = L"";
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 30000, &length);
+        char narrow[2048] = "";
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+        entries.push_back(narrow);
+    }
+    return entries;
+}
+
+}  // namespace composetest
