@@ -8,6 +8,7 @@
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/QueueFiles.h"
+#include "KVClient/app/ScanState.h"
 #include "KVClient/app/Startup.h"
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/foundation/FileFunctions.h"
@@ -330,11 +331,17 @@ void PaneWnd::CeScanButtonStart(OWL::TCommandEnabler& ce) {
 
 void PaneWnd::CeProperties(OWL::TCommandEnabler& ce) { ce.Enable(SettingsEditor == nullptr); }
 
-void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) { ce.Enable(!BroadcastWizard && !FaxSheet); }
+void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) {
+    ce.Enable(!BroadcastWizard && !FaxSheet && !ScanRunning() && !BroadcastListBeingWritten);
+}
 
 void PaneWnd::CeExitClient(OWL::TCommandEnabler& ce) { ce.Enable(LiveSessionCount == 0); }
 
 bool PaneWnd::MainCommandsAllowed() {
+    if (ScanRunning())
+        return false;  // the scan's own windows stay in front
+    if (BroadcastListBeingWritten)
+        return false;
     if (BroadcastWizard) {
         BringToFront(BroadcastWizard);
         return false;
@@ -393,48 +400,7 @@ void PaneWnd::CmProperties() {
     }
 }
 
-void PaneWnd::CmNewFax() {
-    if (FaxSheet) {
-        BringToFront(FaxSheet);
-        return;
-    }
-    MainCommandsAllowed();
-}
-
 void PaneWnd::CmAbout() {}
-void PaneWnd::CmSendBroadcast() {}
-void PaneWnd::CmFaxScannedImage() {}
-void PaneWnd::CmScanAndFax() { MainCommandsAllowed(); }
-void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
-void PaneWnd::CmScanToFile() { MainCommandsAllowed(); }
-void PaneWnd::CmBroadcastWizard() { MainCommandsAllowed(); }
-void PaneWnd::CmShowAttachments() {}
-void PaneWnd::CmShowScanning() {}
-LRESULT PaneWnd::EvScannedImage(WPARAM, LPARAM) { return 0; }
-
-// ---- intake -----------------------------------------------------------------------------------
-
-LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM record) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(record);
-    if (!data || !data->lpData || data->cbData == 0)
-        return TRUE;
-    if (data->dwData == CD_FILE || data->dwData == CD_PRINTED_FILE) {
-        // The text belongs to the sender: copy it, bounded by its byte count.
-        const char* text = static_cast<const char*>(data->lpData);
-        std::string path(text, strnlen(text, data->cbData));
-        StartFiles.push_back(path);
-        if (data->dwData == CD_PRINTED_FILE)
-            SessionTempFiles.push_back(path);
-    }
-    return TRUE;
-}
-
-void PaneWnd::CmFilesReceived() {
-    if (BroadcastWizard)
-        return;
-    PostMessage(WM_COMMAND, CM_NEW_FAX);
-    PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);
-}
 
 // ---- exit -------------------------------------------------------------------------------------
 

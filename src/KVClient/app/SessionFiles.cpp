@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,17 @@ std::string CompanionOf(const std::string& path) {
 }
 
 }  // namespace
+
+void KeepSessionFiles(const std::vector<std::string>& paths) {
+    auto kept = [&](const std::string& temp) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&](const std::string& path) { return lstrcmpiA(temp.c_str(), path.c_str()) == 0; });
+    };
+    SessionTempFiles.erase(std::remove_if(SessionTempFiles.begin(), SessionTempFiles.end(), kept),
+                           SessionTempFiles.end());
+}
+
+bool InUserTemporaryFolder(const std::string& path) { return InTemporaryFolder(path.c_str()); }
 
 void DeleteSessionFiles() {
     for (const std::string& path : SessionTempFiles) {

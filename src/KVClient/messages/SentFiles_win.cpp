@@ -9,15 +9,18 @@
 #include "KVClient/foundation/TemporaryFolder.h"
 #include "KVClient/messages/SubmissionMessage.h"
 
-void DeleteOwnTempFile(const char* path) {
-    if (!path || !*path || !FileExists(path))
-        return;
-    if (!InTemporaryFolder(path))
-        return;
+bool IsOwnTempFile(const char* path) {
+    if (!path || !*path || !FileExists(path) || IsDirectory(path) || !InTemporaryFolder(path))
+        return false;
     const std::string full = CanonicalPath(path);
     const char* name = FindLastChar(full.c_str(), '\\');
-    if (!name || FindNoCase(name, "\\KVX") != name)
+    return name && FindNoCase(name, "\\KVX") == name;
+}
+
+void DeleteOwnTempFile(const char* path) {
+    if (!IsOwnTempFile(path))
         return;
+    const std::string full = CanonicalPath(path);
     DeleteFileA(full.c_str());
     RemoveLockFile(full.c_str());
 }

@@ -34,6 +34,10 @@ bool BuildUpdateRequest();
 // DeleteOwnTempFile on the scan image path, then on each attached path in list order.
 void DeleteSentFiles(const char* scanImagePath, const FaxAttachmentsData& attachments);
 
+// Whether the path names a file the client made itself: an existing file directly or deeper
+// inside the user's temporary directory whose name begins with "KVX" (full paths compared).
+bool IsOwnTempFile(const char* path);
+
 // Deletes the file and its lock file only when it is one the client made itself: an existing file
 // directly or deeper inside the user's temporary directory whose name begins with "KVX" (the full
 // paths are compared, so ".." cannot lead outside).
