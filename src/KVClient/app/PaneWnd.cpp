@@ -11,6 +11,7 @@
 #include "KVClient/app/ScanState.h"
 #include "KVClient/app/Startup.h"
 #include "KVClient/dialogs/PageMessages.h"
+#include "KVClient/app/settings/SettingsEditor.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
@@ -390,17 +391,6 @@ void PaneWnd::CmRequestUpdate() {
     ShowMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
 }
 
-// The settings editor, the composer, the wizard, scanning, About and the update request are built
-// by their own work; until it lands their commands only keep the rules of the table (a refused
-// command brings the open window forward).
-void PaneWnd::CmProperties() {
-    if (SettingsEditor) {
-        BringToFront(SettingsEditor);
-        return;
-    }
-}
-
-void PaneWnd::CmAbout() {}
 
 // ---- exit -------------------------------------------------------------------------------------
 

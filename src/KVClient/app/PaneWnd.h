@@ -140,6 +140,7 @@ private:
     std::vector<std::string> scanPages_;  // the pages of the running or last scan
     // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
     std::unique_ptr<BroadcastRecords> broadcastRecords_;
+    bool scanning_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

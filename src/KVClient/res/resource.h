@@ -12,3 +12,4 @@
 #include "ids_compose.h"
 #include "ids_scan.h"
 #include "ids_broadcast.h"
+#include "ids_contacts.h"
