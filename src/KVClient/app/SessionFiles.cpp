@@ -31,8 +31,6 @@ void KeepSessionFiles(const std::vector<std::string>& paths) {
                            SessionTempFiles.end());
 }
 
-bool InUserTemporaryFolder(const std::string& path) { return InTemporaryFolder(path.c_str()); }
-
 void DeleteSessionFiles() {
     for (const std::string& path : SessionTempFiles) {
         if (!InTemporaryFolder(path.c_str()))
