@@ -110,7 +110,7 @@ TEST(StartIniPath, AppDataFromTheShellWhenTheEnvironmentHasNone) {
 }
 
 // The queue folder is the INI file's folder, also when that folder's name ends in a character whose
-// trail byte is 0x5C (here 受信ソ): the name is cut at the last backslash character, not byte.
+// trail byte is 0x5C (here U+53D7 U+4FE1 U+30BD): the name is cut at the last backslash character, not byte.
 TEST(StartQueueDirectory, AJapaneseFolderNameKeepsItsLastCharacter) {
     testenv::TempDir dir;
     const std::string folder = dir.File("\x8e\xf3\x90\x4d\x83\x5c");

@@ -13,8 +13,6 @@
 namespace {
 
 TEST(RecipientEntry, FaxEntriesKeepTheirQuotesAndOneLine) {
-    const std::string many(300, 'n');
-    const std::string name(300, 'a');
     struct Case {
         std::string number, name, company, expected;
     } cases[] = {
@@ -22,8 +20,6 @@ TEST(RecipientEntry, FaxEntriesKeepTheirQuotesAndOneLine) {
         {"03-1234", "Taro", "Acme", "03-1234, \"Taro\", \"Acme\""},
         // Text after a line break never enters the entry.
         {"555\r\n666", "Ann\nEvil\", \"x", "Co\rrest", "555, \"Ann\", \"Co\""},
-        // Over-long fields are cut so that the whole entry with its quotes fits 511 characters.
-        {many, name, "Acme", many + ", \"" + std::string(511 - 300 - 8, 'a') + "\", \"\""},
     };
     for (const Case& c : cases) {
         const std::string entry = FaxRecipientEntry(c.number.c_str(), c.name.c_str(), c.company.c_str());

@@ -44,7 +44,7 @@ TEST(FileFunctions, ExistenceSizeAndDirectoryTree) {
     EXPECT_TRUE(CreateDirectoryTree((deep + "\\").c_str()));  // already there, with a trailing backslash
     EXPECT_FALSE(CreateDirectoryTree((file + "\\sub").c_str()));  // a file is in the way
 
-    // A middle level whose last character has the trail byte 0x5C (a pickup folder named 受信ソ).
+    // A middle level whose last character has the trail byte 0x5C (a pickup folder named U+53D7 U+4FE1 U+30BD).
     const std::string juShinSo = "\x8e\xf3\x90\x4d\x83\x5c";
     EXPECT_TRUE(CreateDirectoryTree(dir.File("three\\" + juShinSo + "\\sub").c_str()));
     EXPECT_TRUE(IsDirectory(dir.File("three\\" + juShinSo + "\\sub").c_str()));

@@ -26,6 +26,10 @@ TEST(Process, QuotedCommandLine) {
         {"C:\\tool.exe", "", "\"C:\\tool.exe\""},
         {"C:\\odd\\", "a", "\"C:\\odd\\\\\" a"},         // the trailing backslash doubled
         {"C:\\odd\\\\", "", "\"C:\\odd\\\\\\\\\""},      // each of two
+        // A name ending in a character with the trail byte 0x5C (a folder named U+53D7 U+4FE1 U+30BD) has no
+        // trailing backslash to double.
+        {"C:\\\x8e\xf3\x90\x4d\x83\x5c", "", "\"C:\\\x8e\xf3\x90\x4d\x83\x5c\""},
+        {"C:\\\x83\x5c\\", "", "\"C:\\\x83\x5c\\\\\""},  // a real one after it is doubled
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);

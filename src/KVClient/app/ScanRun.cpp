@@ -6,6 +6,7 @@
 #include "KVClient/app/ScanningParms.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/PathText.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ std::string ScanTempDirectory() {
     std::string directory(temp);
     if (!IsDirectory(directory.c_str()))
         CreateDirectoryTree(directory.c_str());
-    if (directory.back() != '\\')
-        directory += '\\';
+    AppendBackslash(directory);
     return directory;
 }
 
@@ -112,8 +112,8 @@ int SaveScannedPage(ImageLibrary& library, HGLOBAL dib, HWND window, const std::
 std::vector<std::string> MovePagesToFolder(const std::vector<std::string>& pages, std::string folder,
                                            std::vector<std::string>& notMoved) {
     std::vector<std::string> moved;
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
+    if (!folder.empty())
+        AppendBackslash(folder);
     for (const std::string& page : pages) {
         char target[kNumberedNameSize];
         if (folder.empty() || !NextNumberedFileName(target, folder.c_str(), "KVX", ".TIF") ||

@@ -28,7 +28,7 @@ uint32_t GetFileSizeOf(const char* path) {
 
 bool CreateDirectoryTree(const char* path) {
     // Each level ends at a backslash character; stepping by characters keeps the trail byte 0x5C
-    // of a double-byte character (ソ, 表) from being taken for one.
+    // of a double-byte character (U+30BD, U+8868) from being taken for one.
     std::string level = path;
     for (char* p = level.data(); *p; p = CharNextA(p)) {
         if (*p != '\\' || p == level.data())

@@ -1,5 +1,5 @@
 // Small checks and cuts on path texts in the user's double-byte code page. Every search for a
-// backslash steps by characters: 0x5C is also the trail byte of many kanji (表, ソ, 予, 申).
+// backslash steps by characters: 0x5C is also the trail byte of many double-byte characters (U+8868, U+30BD, U+4E88).
 #pragma once
 #include <string>
 #include <string_view>

@@ -43,8 +43,16 @@ bool RunProcess(const char* commandLine, long& exitCode, int wait) {
 
 std::string QuotedCommandLine(const std::string& program, const std::string& arguments) {
     std::string line = "\"" + program;
-    for (auto it = program.rbegin(); it != program.rend() && *it == '\\'; ++it)
+    // Trailing backslash characters are doubled so the closing quote stays one; a trail byte 0x5C
+    // of a double-byte character (U+30BD, U+8868) is no backslash.
+    const char* begin = program.c_str();
+    for (const char* end = begin + program.size(); end > begin;) {
+        const char* last = CharPrevA(begin, end);
+        if (*last != '\\' || last + 1 != end)
+            break;
         line += '\\';
+        end = last;
+    }
     line += '"';
     if (!arguments.empty())
         line += " " + arguments;

@@ -10,9 +10,7 @@
 #include "KVClient/messages/SubmissionMessage.h"
 
 bool IsOwnTempFile(const char* path) {
-    if (!path || !*path || !FileExists(path) || IsDirectory(path))
-        return false;
-    if (!InTemporaryFolder(path))
+    if (!path || !*path || !FileExists(path) || IsDirectory(path) || !InTemporaryFolder(path))
         return false;
     const std::string full = CanonicalPath(path);
     const char* name = FindLastChar(full.c_str(), '\\');

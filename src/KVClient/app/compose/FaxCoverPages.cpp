@@ -7,6 +7,7 @@
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/resource.h"
@@ -24,7 +25,7 @@ void SetChecked(OWL::TRadioButton* radio, bool checked) { radio->SetCheck(checke
 // A path argument for a program's command line: in double quotes, a trailing backslash doubled so
 // it does not escape the closing quote.
 std::string QuotedArgument(std::string path) {
-    if (!path.empty() && path.back() == '\\')
+    if (EndsWithBackslash(path.c_str()))
         path += '\\';
     return "\"" + path + "\"";
 }
