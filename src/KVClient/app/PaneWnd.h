@@ -47,6 +47,13 @@ public:
     void CmNewFax();
     void CmFilesReceived();
 
+    // Client-side printing (PaneWnd_printing.cpp). The intake gives each handed-over file to
+    // TakePrintedFile first: while an attachment prints, an existing fax-ready file goes to the
+    // print dialog (true); otherwise it is an ordinary start file. While PrintingAttachments is
+    // true, CM_FILES_RECEIVED opens nothing.
+    bool TakePrintedFile(const char* path);
+    bool PrintingAttachments() const;
+
     // Whether the automatic exit after a session may happen now.
     bool MayExitAfterSend() const;
 

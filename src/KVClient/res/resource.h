@@ -10,3 +10,4 @@
 #include "ids_dialogs.h"
 #include "ids_app.h"
 #include "ids_contacts.h"
+#include "ids_printing.h"
