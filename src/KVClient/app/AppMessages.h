@@ -32,9 +32,6 @@ constexpr UINT CM_SEND_BROADCAST = 2019;
 constexpr UINT CM_TOGGLE_QUICK_SCAN = 4200;
 constexpr UINT CM_TOGGLE_SCAN_BUTTON_START = 4201;
 
-// Page framework command that closes an editor without saving.
-constexpr UINT CM_EDITOR_CANCEL_COMMAND = 300;
-
 // WM_COPYDATA record kinds.
 constexpr ULONG_PTR CD_FILE = 0x12345678;
 constexpr ULONG_PTR CD_PRINTED_FILE = 0x87654321;

@@ -1,0 +1,233 @@
+// Writes TIFF pages with the tree's writer into a folder, each beside the pixels it must decode
+// to (PBM for bilevel, PGM/PPM for grey and colour, made from the source bits by this program)
+// and a line of the manifest; check_tiffs.py then reads them back with libtiff and PIL.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "platform/Tiff32/Tiff32.h"
+#include "platform/tiff/TiffWriter.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string g_folder;
+FILE* g_manifest = nullptr;
+
+std::string In(const std::string& name) { return g_folder + "\\" + name; }
+
+bool WriteBytes(const std::string& path, const std::string& header, const Bytes& body) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::fwrite(body.data(), 1, body.size(), f);
+    return std::fclose(f) == 0;
+}
+
+// A bilevel page kept top-down, 1 = black, rows padded to whole bytes (the PBM layout).
+struct Page {
+    int width;
+    int height;
+    Bytes bits;
+    std::size_t RowBytes() const { return (width + 7) / 8; }
+    void Set(int x, int y, bool black) {
+        std::uint8_t& b = bits[y * RowBytes() + x / 8];
+        const std::uint8_t m = static_cast<std::uint8_t>(0x80 >> (x % 8));
+        b = black ? (b | m) : (b & ~m);
+    }
+    bool Get(int x, int y) const { return (bits[y * RowBytes() + x / 8] >> (7 - x % 8)) & 1; }
+};
+
+Page Blank(int width, int height) { return Page{width, height, Bytes((width + 7) / 8 * height, 0)}; }
+
+// Rows of random runs, each length drawn from a wide spread (1 to past a whole fax row), with
+// every few rows a near-copy of the row above, so that all coding modes and run codes occur.
+Page RandomPage(int width, int height, unsigned seed) {
+    Page page = Blank(width, height);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> shortRun(1, 70);
+    std::uniform_int_distribution<int> longRun(60, 3000);
+    std::uniform_int_distribution<int> shift(-4, 4);
+    for (int y = 0; y < height; ++y) {
+        const int k = kind(random);
+        if (y > 0 && k < 5) {
+            // The row above with its edges moved a little (vertical and pass modes).
+            for (int x = 0; x < width; ++x) {
+                const int from = std::clamp(x + shift(random) / 3, 0, width - 1);
+                page.Set(x, y, page.Get(from, y - 1));
+            }
+            continue;
+        }
+        bool black = k == 9;
+        for (int x = 0; x < width;) {
+            const int run = (k < 8) ? shortRun(random) : longRun(random);
+            for (int i = 0; i < run && x < width; ++i, ++x)
+                page.Set(x, y, black);
+            black = !black;
+        }
+    }
+    return page;
+}
+
+void Manifest(const std::string& name, const std::string& expected, int width, int height, unsigned xdpi,
+              unsigned ydpi, const char* kind) {
+    std::fprintf(g_manifest, "%s %s %d %d %u %u %s\n", name.c_str(), expected.c_str(), width, height, xdpi, ydpi,
+                 kind);
+}
+
+void WritePbm(const std::string& name, const Page& page) {
+    WriteBytes(In(name), "P4\n" + std::to_string(page.width) + " " + std::to_string(page.height) + "\n", page.bits);
+}
+
+bool ThroughPlainInterface(const std::string& name, const Page& page, tiffwriter::Resolution r) {
+    tiffwriter::BilevelImage image;
+    image.width = page.width;
+    image.height = page.height;
+    image.rows = page.bits.data();
+    image.stride = static_cast<std::ptrdiff_t>(page.RowBytes());
+    image.oneIsBlack = true;
+    if (!tiffwriter::WriteBilevelG4Tiff(In(name + ".tif").c_str(), image, r))
+        return false;
+    WritePbm(name + ".pbm", page);
+    Manifest(name + ".tif", name + ".pbm", page.width, page.height, r.x, r.y, "g4");
+    return true;
+}
+
+// The page as a packed bottom-up DIB the way the cover renderer hands it over: colour 0 black,
+// colour 1 white (a set bit is white).
+Bytes BilevelDib(const Page& page, long xppm, long yppm, bool topDown) {
+    const std::size_t stride = (page.width + 31) / 32 * 4;
+    Bytes block(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD) + stride * page.height, 0);
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = page.width;
+    h->biHeight = topDown ? -page.height : page.height;
+    h->biPlanes = 1;
+    h->biBitCount = 1;
+    h->biCompression = BI_RGB;
+    h->biXPelsPerMeter = xppm;
+    h->biYPelsPerMeter = yppm;
+    h->biClrUsed = 2;
+    h->biClrImportant = 2;
+    auto* colours = reinterpret_cast<RGBQUAD*>(block.data() + sizeof(BITMAPINFOHEADER));
+    colours[1] = RGBQUAD{255, 255, 255, 0};
+    std::uint8_t* rows = block.data() + sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
+    for (int y = 0; y < page.height; ++y) {
+        std::uint8_t* row = rows + stride * (topDown ? y : page.height - 1 - y);
+        for (std::size_t i = 0; i < page.RowBytes(); ++i)
+            row[i] = static_cast<std::uint8_t>(~page.bits[y * page.RowBytes() + i]);
+    }
+    return block;
+}
+
+bool ThroughOrdinal(const std::string& name, const Page& page, long xppm, long yppm, unsigned xdpi, unsigned ydpi,
+                    bool topDown) {
+    const Bytes dib = BilevelDib(page, xppm, yppm, topDown);
+    if (!Tiff32WriteDib(In(name + ".tif").c_str(), reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()),
+                        kTiff32FaxPage, 0))
+        return false;
+    WritePbm(name + ".pbm", page);
+    Manifest(name + ".tif", name + ".pbm", page.width, page.height, xdpi, ydpi, "g4");
+    return true;
+}
+
+// An 8-bit grey DIB (grey colour table) and a 24-bit one, with the pixel files they must give.
+bool ContoneDibs() {
+    const int w = 37, h = 23;
+    const std::size_t stride8 = (w + 3) / 4 * 4, stride24 = (w * 3 + 3) / 4 * 4;
+    Bytes grey(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + stride8 * h, 0);
+    Bytes colour(sizeof(BITMAPINFOHEADER) + stride24 * h, 0);
+    Bytes pgm, ppm;
+    for (Bytes* block : {&grey, &colour}) {
+        auto* hd = reinterpret_cast<BITMAPINFOHEADER*>(block->data());
+        hd->biSize = sizeof(BITMAPINFOHEADER);
+        hd->biWidth = w;
+        hd->biHeight = h;
+        hd->biPlanes = 1;
+        hd->biBitCount = block == &grey ? 8 : 24;
+        hd->biXPelsPerMeter = 11811;  // 300 dpi
+        hd->biYPelsPerMeter = 11811;
+    }
+    auto* table = reinterpret_cast<RGBQUAD*>(grey.data() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < 256; ++i)
+        table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+    std::uint8_t* rows8 = grey.data() + sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+    std::uint8_t* rows24 = colour.data() + sizeof(BITMAPINFOHEADER);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t g = static_cast<std::uint8_t>(x * 7 + y * 11);
+            const std::uint8_t r = static_cast<std::uint8_t>(x * 5), gr = static_cast<std::uint8_t>(y * 9),
+                               b = static_cast<std::uint8_t>(x * y);
+            rows8[stride8 * (h - 1 - y) + x] = g;
+            std::uint8_t* p = rows24 + stride24 * (h - 1 - y) + 3 * x;
+            p[0] = b;
+            p[1] = gr;
+            p[2] = r;
+            pgm.push_back(g);
+            ppm.insert(ppm.end(), {r, gr, b});
+        }
+    const std::string size = std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    if (!tiffwriter::WriteDibTiff(In("grey8.tif").c_str(), reinterpret_cast<BITMAPINFOHEADER*>(grey.data()),
+                                  grey.size()) ||
+        !tiffwriter::WriteDibTiff(In("rgb24.tif").c_str(), reinterpret_cast<BITMAPINFOHEADER*>(colour.data()),
+                                  colour.size()))
+        return false;
+    WriteBytes(In("grey8.pgm"), "P5\n" + size, pgm);
+    WriteBytes(In("rgb24.ppm"), "P6\n" + size, ppm);
+    Manifest("grey8.tif", "grey8.pgm", w, h, 300, 300, "grey");
+    Manifest("rgb24.tif", "rgb24.ppm", w, h, 300, 300, "rgb");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tiff_corpus FOLDER\n");
+        return 2;
+    }
+    g_folder = argv[1];
+    CreateDirectoryA(g_folder.c_str(), nullptr);
+    g_manifest = std::fopen(In("manifest.txt").c_str(), "w");
+    if (!g_manifest)
+        return 1;
+    bool ok = true;
+    const tiffwriter::Resolution fine{204, 196};
+    ok &= ThroughPlainInterface("random-fine", RandomPage(1728, 2156, 1), fine);
+    ok &= ThroughPlainInterface("random-odd-width", RandomPage(1001, 300, 2), {200, 200});
+    ok &= ThroughPlainInterface("random-wide", RandomPage(6007, 40, 3), {300, 300});
+    ok &= ThroughPlainInterface("blank", Blank(1728, 1078), {204, 98});
+    Page black = Blank(1728, 30);
+    for (auto& b : black.bits)
+        b = 0xFF;
+    ok &= ThroughPlainInterface("black", black, fine);
+    Page wideBlack = Blank(5200, 3);  // runs past the longest make-up code
+    for (int x = 0; x < 5200; ++x)
+        wideBlack.Set(x, 1, true);
+    ok &= ThroughPlainInterface("wide-black-row", wideBlack, fine);
+    Page dot = Blank(1, 1);
+    dot.Set(0, 0, true);
+    ok &= ThroughPlainInterface("one-black-pixel", dot, fine);
+    ok &= ThroughPlainInterface("one-white-pixel", Blank(1, 1), fine);
+    Page checker = Blank(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.Set(x, y, (x + y) % 2);
+    ok &= ThroughPlainInterface("checker", checker, fine);
+    // Through the exported ordinal, as the cover renderer calls it.
+    ok &= ThroughOrdinal("dib-fine", RandomPage(1728, 2156, 4), 8031, 7716, 204, 196, false);
+    ok &= ThroughOrdinal("dib-normal", RandomPage(1728, 1078, 5), 8031, 3858, 204, 98, false);
+    ok &= ThroughOrdinal("dib-top-down", RandomPage(333, 77, 6), 8031, 7716, 204, 196, true);
+    ok &= ContoneDibs();
+    std::fclose(g_manifest);
+    std::printf(ok ? "corpus written\n" : "corpus FAILED\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Reads the TIFF corpus back with libtiff's tools and PIL (through libtiff): strict decode,
+the tags, and the decoded pixels against the pixel files written beside each page."""
+import subprocess
+import sys
+from pathlib import Path
+
+from PIL import Image
+
+COMPRESSION = {"g4": "CCITT Group 4", "grey": "None", "rgb": "None"}
+BITS = {"g4": "1", "grey": "8", "rgb": "8"}
+
+
+def check(folder, line):
+    name, expected, width, height, xdpi, ydpi, kind = line.split()
+    tif = folder / name
+    failures = []
+    # tiffinfo -D decodes every strip and exits 1 on a damaged stream.
+    run = subprocess.run(["tiffinfo", "-D", str(tif)], capture_output=True, text=True)
+    if run.returncode != 0 or "error" in run.stderr.lower():
+        failures.append(f"tiffinfo -D: rc {run.returncode} {run.stderr.strip()}")
+    info = run.stdout
+    wanted = [
+        f"Image Width: {width} Image Length: {height}",
+        f"Bits/Sample: {BITS[kind]}",
+        f"Compression Scheme: {COMPRESSION[kind]}",
+        f"Resolution: {xdpi}, {ydpi} pixels/inch",
+    ]
+    for text in wanted:
+        if text not in info:
+            failures.append(f"tiffinfo lacks '{text}'")
+    with Image.open(tif) as image, Image.open(folder / expected) as reference:
+        got = image.convert(reference.mode)
+        if got.size != reference.size:
+            failures.append(f"size {got.size} != {reference.size}")
+        elif got.tobytes() != reference.tobytes():
+            a, b = got.load(), reference.load()
+            first = next((x, y) for y in range(got.height) for x in range(got.width) if a[x, y] != b[x, y])
+            failures.append(f"pixels differ, first at {first}")
+        if getattr(image, "n_frames", 1) != 1:
+            failures.append("more than one page")
+    return failures
+
+
+def main():
+    folder = Path(sys.argv[1])
+    lines = (folder / "manifest.txt").read_text().splitlines()
+    if not lines:
+        print("empty manifest")
+        return 1
+    bad = 0
+    for line in lines:
+        failures = check(folder, line)
+        print(("FAIL " if failures else "ok   ") + line.split()[0])
+        for f in failures:
+            print("     " + f)
+        bad += bool(failures)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
