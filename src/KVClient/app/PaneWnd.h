@@ -62,6 +62,8 @@ public:
     // true, CM_FILES_RECEIVED opens nothing.
     bool TakePrintedFile(const char* path);
     bool PrintingAttachments() const;
+    // A contact record of the fax viewer while the composer is open (the intake's).
+    void TakeContactRecord(const std::string& entry);
 
     // Whether the automatic exit after a session may happen now.
     bool MayExitAfterSend() const;
@@ -88,9 +90,6 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
-    // A contact record of the fax viewer while the composer is open.
-    void TakeContactRecord(const std::string& entry);
-
     void CmAbout();
     void CmVendorWebSite();
     void CmRequestUpdate();

@@ -32,8 +32,7 @@ void KeepSessionFiles(const std::vector<std::string>& paths) {
 }
 
 bool InUserTemporaryFolder(const std::string& path) {
-    const std::string full = FullPath(path);
-    return !full.empty() && InTemporaryFolder(full);
+    return InTemporaryFolder(path.c_str());  // made absolute and long there
 }
 
 void DeleteSessionFiles() {

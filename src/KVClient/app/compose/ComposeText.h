@@ -15,11 +15,8 @@ constexpr size_t kEmailAddressLimit = 504;
 // The text up to its first CR, LF or NUL: one entry never spans lines.
 std::string FirstLine(std::string_view text);
 
-// "number, \"name\", \"company\"" from the first line of each field, the fields cut (at
-// character boundaries, number first kept whole) so that the entry with its quotes fits the limit.
-std::string FaxRecipientEntry(const char* number, const char* name, const char* company);
-// "Email: " and at most kEmailAddressLimit characters of the address's first line.
-std::string EmailRecipientEntry(const char* address);
+// FaxRecipientEntry and EmailRecipientEntry: the contacts' (one way for the page and the picks).
+#include "KVClient/app/contacts/RecipientEntry.h"
 
 // The priority kept within 0..100: the text itself, or "50" when its value (leading digits, 0
 // without any) lies outside.
