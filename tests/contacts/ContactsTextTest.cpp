@@ -131,7 +131,7 @@ TEST(RecipientEntry, BuiltBoundedWithTheirQuotes) {
         {"1", a600, b600, "1, \"" + std::string(502, 'a') + "\", \"\""},
         {"1", "Bob", b600, "1, \"Bob\", \"" + std::string(499, 'b') + "\""},
         {"1", kana, "Co", "1, \"" + kana251 + "\", \"\""},
-        {"12", kana, "Co", "12, \"" + kana250 + "\", \"\""},
+        {"12", kana, "Co", "12, \"" + kana250 + "\", \"C\""},  // the odd byte left goes to the company
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " / " + c[1].substr(0, 20));

@@ -51,7 +51,8 @@ protected:
 
 // A stored secret is in the protected form: marked, and without its plain text anywhere.
 inline ::testing::AssertionResult StoredProtected(const std::string& stored, const std::string& plain) {
-    if (stored.compare(0, 4, "*P1*") != 0)
+    // "*P2*" now; "*P1*" as written by earlier versions.
+    if (stored.compare(0, 4, "*P2*") != 0 && stored.compare(0, 4, "*P1*") != 0)
         return ::testing::AssertionFailure() << "not protected: " << stored;
     if (stored.find(plain) != std::string::npos)
         return ::testing::AssertionFailure() << "plain text visible: " << stored;
