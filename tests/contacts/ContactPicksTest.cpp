@@ -58,6 +58,17 @@ TEST_F(ContactPicksTest, ToolFaxPickReadsTheExportAndLeavesNoFile) {
     EXPECT_EQ(testenv::FileNames(world_.TempDir()), std::vector<std::string>{});
 }
 
+TEST_F(ContactPicksTest, FaxPickAsEntriesInFileOrder) {
+    world_.SetProvider("wab.exe");
+    world_.InstallProgram("wab");
+    Script("wab", "exchange", kFaxExport);
+    EXPECT_EQ(PickFaxRecipientEntries(pane_.Handle()),
+              (std::vector<std::string>{"555-1234, \"John Smith\", \"Acme\"", "555%9999, \"Max Mu\", \"M\""}));
+    EXPECT_EQ(testenv::FileNames(world_.TempDir()), std::vector<std::string>{});
+    world_.SetProvider("qeb.exe");  // no tool installed
+    EXPECT_EQ(PickFaxRecipientEntries(pane_.Handle()), std::vector<std::string>{});
+}
+
 TEST_F(ContactPicksTest, MissingProgramsDoNothing) {
     world_.SetProvider("qeb.exe");
     EXPECT_EQ(PickFaxRecipients(pane_.Handle(), pane_.List(), 0), 0);

@@ -121,16 +121,17 @@ TEST(RecipientEntry, BuiltBoundedWithTheirQuotes) {
     std::string kana;  // 300 double-byte characters (code page 932)
     for (int i = 0; i < 300; ++i)
         kana += "\x82\xa0";
-    std::string kana125;
-    for (int i = 0; i < 125; ++i)
-        kana125 += "\x82\xa0";
+    std::string kana251;
+    for (int i = 0; i < 251; ++i)
+        kana251 += "\x82\xa0";
+    const std::string kana250 = kana251.substr(0, 500);
     static const std::string cases[][4] = {
         {"555-1234", "Dr. Smith", "", "555-1234, \"Dr. Smith\", \"\""},
         {"555", "Bob\r\nRCPT TO:<x>", "Acme\nmore", "555, \"Bob\", \"Acme\""},
-        {"1", a600, b600, "1, \"" + std::string(251, 'a') + "\", \"" + std::string(251, 'b') + "\""},
+        {"1", a600, b600, "1, \"" + std::string(502, 'a') + "\", \"\""},
         {"1", "Bob", b600, "1, \"Bob\", \"" + std::string(499, 'b') + "\""},
-        {"1", a600, "Co", "1, \"" + std::string(500, 'a') + "\", \"Co\""},
-        {"1", kana, b600, "1, \"" + kana125 + "\", \"" + std::string(252, 'b') + "\""},
+        {"1", kana, "Co", "1, \"" + kana251 + "\", \"\""},
+        {"12", kana, "Co", "12, \"" + kana250 + "\", \"C\""},  // the odd byte left goes to the company
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0] + " / " + c[1].substr(0, 20));

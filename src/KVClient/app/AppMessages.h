@@ -3,13 +3,13 @@
 #pragma once
 #include <windows.h>
 
-#include "KVClient/foundation/TimeManager.h"       // the ticks
-#include "KVClient/app/contacts/ContactsCommands.h"  // CM_CONTACTS_EXPORTED
-#include "KVClient/transport/TransportMessages.h"      // CM_EXIT_CLIENT
+#include "KVClient/app/contacts/ContactsCommands.h"   // CM_CONTACTS_EXPORTED
+#include "KVClient/foundation/TimeManager.h"          // the ticks
+#include "KVClient/printing/PrintingMessages.h"       // UM_PRINT_DONE
+#include "KVClient/transport/TransportMessages.h"     // CM_EXIT_CLIENT
 
 constexpr UINT UM_TRAY_NOTIFY = 901;
 constexpr UINT UM_STARTUP = 921;
-constexpr UINT UM_PRINT_DONE = 935;
 constexpr UINT UM_SCANNED_IMAGE = 2025;
 
 constexpr UINT CM_PROPERTIES = 903;

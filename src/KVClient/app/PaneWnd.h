@@ -56,7 +56,13 @@ public:
     void CmNewFax();
     void CmFilesReceived();
 
-    // A contact record of the fax viewer while the composer is open.
+    // Client-side printing (PaneWnd_printing.cpp). The intake gives each handed-over file to
+    // TakePrintedFile first: while an attachment prints, an existing fax-ready file goes to the
+    // print dialog (true); otherwise it is an ordinary start file. While PrintingAttachments is
+    // true, CM_FILES_RECEIVED opens nothing.
+    bool TakePrintedFile(const char* path);
+    bool PrintingAttachments() const;
+    // A contact record of the fax viewer while the composer is open (the intake's).
     void TakeContactRecord(const std::string& entry);
 
     // Whether the automatic exit after a session may happen now.
@@ -84,7 +90,6 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
-
     void CmAbout();
     void CmVendorWebSite();
     void CmRequestUpdate();

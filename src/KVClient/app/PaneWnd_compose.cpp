@@ -14,12 +14,15 @@
 #include "KVClient/app/compose/FaxOptions.h"
 #include "KVClient/app/compose/FaxParameters.h"
 #include "KVClient/app/compose/FaxScheduler.h"
+#include "KVClient/app/contacts/ContactPicks.h"
+#include "KVClient/app/contacts/InputDialog.h"
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/dialogs/UIEditor.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
+#include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/TcpSession.h"
 
@@ -41,15 +44,26 @@ public:
     bool ScanAndEmail() const override { return ::ScanAndEmail; }
     void ClearScanStart() override { ::ScannerStart = ::ScanAndEmail = false; }
     HWND WorkingWindow() const override { return MainPane ? MainPane->GetHandle() : nullptr; }
-    // Scanning, client-side printing and the contact pickers join here as they are built.
+    // Scanning joins here as it is built.
     bool ScannerAvailable() override { return false; }
     void SelectScannerSource() override {}
     bool Scan(bool) override { return false; }
-    int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
-    bool AskEmailRecipient(HWND, std::string&) override { return false; }
-    void ShowContactsMenu(HWND) override {}
-    std::vector<std::string> PickAddressBookContacts(HWND) override { return {}; }
-    void PickViewerContacts() override {}
+    int PrintUnsupportedAttachments(FaxAttachmentsData& attachments, HWND owner) override {
+        return ::PrintUnsupportedAttachments(attachments.Files.Strings, OWL::TWindow::FromHandle(owner));
+    }
+    bool AskEmailRecipient(HWND parent, std::string& address) override {
+        const std::string caption = LoadResString(IDS_FAX_SEND_CAPTION);
+        const std::string prompt = LoadResString(IDS_FAX_IMAGE_DESTINATION);
+        InputDialog prompter(OWL::TWindow::FromHandle(parent), caption.c_str(), prompt.c_str(),
+                             InputDialog::kEmailTemplate);
+        if (prompter.Execute() != IDOK)
+            return false;
+        address = prompter.GetText();
+        return true;
+    }
+    void ShowContactsMenu(HWND page) override { ::ShowContactsMenu(page); }
+    std::vector<std::string> PickAddressBookContacts(HWND page) override { return PickFaxRecipientEntries(page); }
+    void PickViewerContacts() override { RunFaxViewerPick(ContactPick::FaxRecipients); }
 };
 
 PaneComposeApplication paneComposeApplication;

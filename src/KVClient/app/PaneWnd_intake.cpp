@@ -15,7 +15,9 @@
 namespace {
 
 void TakeFile(const IntakeRecord& record) {
-    StartFiles.push_back(record.Text);
+    // While an attachment prints, the driver's document goes to the print dialog instead.
+    if (!MainPane || !MainPane->TakePrintedFile(record.Text.c_str()))
+        StartFiles.push_back(record.Text);
     // A printed document is this run's to delete, but only where the client's own printed files
     // lie; a path elsewhere is a plain file.
     if (record.Kind == IntakeKind::PrintedFile && InTemporaryFolder(record.Text.c_str()))
@@ -59,8 +61,9 @@ LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM lParam) {
 }
 
 void PaneWnd::CmFilesReceived() {
-    // The files wait in StartFiles while the wizard runs or its list file is written.
-    if (BroadcastWizard || BroadcastListBeingWritten)
+    // The files wait in StartFiles while the wizard runs or its list file is written, and while
+    // attachments print.
+    if (BroadcastWizard || BroadcastListBeingWritten || PrintingAttachments())
         return;
     PostMessage(WM_COMMAND, CM_NEW_FAX);
     PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);

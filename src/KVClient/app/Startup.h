@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/printing/PrintingMessages.h"  // kPrintingEventName
+
 class SettingsStore;
 
 inline constexpr const char* kActiveEventName = "Tolvane Active";
-inline constexpr const char* kPrintingEventName = "Tolvane Printing";
 inline constexpr const char* kClientKey = "Software\\Dovre Technologies\\Pellinor Client";
 inline constexpr const char* kClientKeyNested = "Software\\Dovre Technologies\\Pellinor\\Client";
 inline constexpr const char* kDefaultUserIniPath = "%APPDATA%\\Pellinor\\Tolvane.ini";

@@ -14,3 +14,4 @@
 #include "ids_broadcast.h"
 #include "ids_contacts.h"
 #include "ids_fixdeliv.h"
+#include "ids_printing.h"

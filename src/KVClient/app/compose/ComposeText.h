@@ -7,7 +7,6 @@
 
 struct TimeFormat;
 
-
 // The priority kept within 0..100: the text itself, or "50" when its value (leading digits, 0
 // without any) lies outside.
 std::string PriorityInRange(const char* priority);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "KVClient/app/compose/ComposePage.h"
-#include "KVClient/app/contacts/ContactsCommands.h"
+#include "KVClient/app/contacts/ContactsCommands.h"  // the contacts menu's commands
 #include "KVClient/messages/ComposeRecords.h"
 
 namespace OWL {

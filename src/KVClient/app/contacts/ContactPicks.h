@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "KVClient/app/contacts/ContactsCommands.h"
 #include "KVClient/app/contacts/ContactsProvider.h"
@@ -51,7 +52,14 @@ bool AddRecipientEntry(HWND list, const char* entry, int limit);
 // number of entries added.
 int ReadContactsOutput(const char* path, HWND list, int limit);
 
+// The entries of a fax export (or exchange) file: one per line after the first that gives one
+// (ExportedContactEntry), in file order. The file is deleted afterwards.
+std::vector<std::string> ReadContactsEntries(const char* path);
+
 // The recipient page's CM_CONTACTS_ADDRESS_BOOK: the fax pick through the chosen provider (the
 // tool with page's handle, or the Windows Address Book with "kvqeb_.tmp"), then its result read
 // into list. Returns the number of entries added.
 int PickFaxRecipients(HWND page, HWND list, int limit);
+// The same pick, its entries returned for a page that adds them by its own rule (none when the
+// program is missing or nothing was picked).
+std::vector<std::string> PickFaxRecipientEntries(HWND page);

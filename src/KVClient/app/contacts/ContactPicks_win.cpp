@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <utility>
 
 #include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/foundation/FileFunctions.h"
@@ -141,10 +142,10 @@ bool AddRecipientEntry(HWND list, const char* entry, int limit) {
     return added != LB_ERR && added != LB_ERRSPACE;
 }
 
-int ReadContactsOutput(const char* path, HWND list, int limit) {
+std::vector<std::string> ReadContactsEntries(const char* path) {
+    std::vector<std::string> entries;
     if (!path || !FileExists(path))
-        return 0;
-    int added = 0;
+        return entries;
     {
         std::ifstream in(path);
         char line[kExportLineSize] = "";
@@ -154,19 +155,39 @@ int ReadContactsOutput(const char* path, HWND list, int limit) {
                 header = false;
                 continue;
             }
-            if (const auto entry = ExportedContactEntry(line))
-                added += AddRecipientEntry(list, entry->c_str(), limit) ? 1 : 0;
+            if (auto entry = ExportedContactEntry(line))
+                entries.push_back(std::move(*entry));
         }
     }
     DeleteFileA(path);
+    return entries;
+}
+
+int ReadContactsOutput(const char* path, HWND list, int limit) {
+    int added = 0;
+    for (const auto& entry : ReadContactsEntries(path))
+        added += AddRecipientEntry(list, entry.c_str(), limit) ? 1 : 0;
     return added;
 }
 
-int PickFaxRecipients(HWND page, HWND list, int limit) {
+namespace {
+
+// The fax pick through the chosen provider; the path of its result, empty when nothing ran.
+std::string RunFaxPick(HWND page) {
     std::string result;
     const bool picked = GetContactsProvider() ? RunWindowsAddressBookPick(kRecipientsExchangeFile, result)
                                               : RunAddressBookToolPick(ContactPick::FaxRecipients, page, result);
-    if (!picked && result.empty())
-        return 0;
-    return ReadContactsOutput(result.c_str(), list, limit);
+    return picked || !result.empty() ? result : std::string();
+}
+
+}  // namespace
+
+int PickFaxRecipients(HWND page, HWND list, int limit) {
+    const std::string result = RunFaxPick(page);
+    return result.empty() ? 0 : ReadContactsOutput(result.c_str(), list, limit);
+}
+
+std::vector<std::string> PickFaxRecipientEntries(HWND page) {
+    const std::string result = RunFaxPick(page);
+    return result.empty() ? std::vector<std::string>() : ReadContactsEntries(result.c_str());
 }

@@ -43,22 +43,13 @@ std::string CutAtLineEnd(const char* text) {
 }
 
 std::string FaxRecipientEntry(const char* number, const char* name, const char* company) {
-    const std::string fax = Bounded(CutAtLineEnd(number), kFaxNumberSize - 1);
-    std::string who = CutAtLineEnd(name);
-    std::string firm = CutAtLineEnd(company);
-    // What the number leaves is shared by name and company; the shorter keeps all it has.
-    const size_t room = kMaxRecipientEntry - kFaxEntryPunctuation - fax.size();
-    if (who.size() + firm.size() > room) {
-        const size_t half = room / 2;
-        if (who.size() <= half)
-            firm = Bounded(firm, room - who.size());
-        else if (firm.size() <= half)
-            who = Bounded(who, room - firm.size());
-        else {
-            who = Bounded(who, half);
-            firm = Bounded(firm, room - who.size());
-        }
-    }
+    // Each field takes what the ones before it left: the number first, then name and company.
+    size_t room = kMaxRecipientEntry - kFaxEntryPunctuation;
+    const std::string fax = Bounded(CutAtLineEnd(number), room);
+    room -= fax.size();
+    const std::string who = Bounded(CutAtLineEnd(name), room);
+    room -= who.size();
+    const std::string firm = Bounded(CutAtLineEnd(company), room);
     return fax + ", \"" + who + "\", \"" + firm + "\"";
 }
 

@@ -13,7 +13,8 @@ constexpr const char* kEmailEntryPrefix = "Email: ";
 // The text up to its first CR, LF or NUL.
 std::string CutAtLineEnd(const char* text);
 
-// "%s, \"%s\", \"%s\"" of number, name and company.
+// "%s, \"%s\", \"%s\"" of number, name and company, each field cut to what the ones before it left
+// (the number first kept whole).
 std::string FaxRecipientEntry(const char* number, const char* name, const char* company);
 // "Email: " and at most 504 characters of the address.
 std::string EmailRecipientEntry(const char* address);
