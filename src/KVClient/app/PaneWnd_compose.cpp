@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "KVClient/app/AppMessages.h"
+#include "KVClient/app/ImageLibrary.h"
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/PaneWnd.h"
 #include "KVClient/app/ProcessState.h"
+#include "KVClient/app/ScanState.h"
 #include "KVClient/app/compose/ComposeApplication.h"
 #include "KVClient/app/compose/FaxAttachments.h"
 #include "KVClient/app/compose/FaxCoverPages.h"
@@ -44,10 +46,17 @@ public:
     bool ScanAndEmail() const override { return ::ScanAndEmail; }
     void ClearScanStart() override { ::ScannerStart = ::ScanAndEmail = false; }
     HWND WorkingWindow() const override { return MainPane ? MainPane->GetHandle() : nullptr; }
-    // Scanning joins here as it is built.
-    bool ScannerAvailable() override { return false; }
-    void SelectScannerSource() override {}
-    bool Scan(bool) override { return false; }
+    bool ScannerAvailable() override {
+        return ImageLibrary::Program().SourceAvailable(MainPane ? MainPane->GetHandle() : nullptr);
+    }
+    void SelectScannerSource() override {
+        if (MainPane)
+            MainPane->SelectTwainSource();
+    }
+    bool Scan(bool quick) override { return MainPane && MainPane->Scan(quick); }
+    std::vector<std::string> TakeScanPages() override {
+        return MainPane ? MainPane->TakeScanPages() : std::vector<std::string>{};
+    }
     int PrintUnsupportedAttachments(FaxAttachmentsData& attachments, HWND owner) override {
         return ::PrintUnsupportedAttachments(attachments.Files.Strings, OWL::TWindow::FromHandle(owner));
     }
@@ -166,6 +175,8 @@ void PaneWnd::CmNewFax() {
         BringToFront(BroadcastWizard);
         return;
     }
+    if (ScanRunning() && !FaxSheet)
+        return;  // scan to file runs; an open composer still takes handed-over files
     Compose(true, "");
 }
 

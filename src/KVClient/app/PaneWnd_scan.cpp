@@ -10,6 +10,7 @@
 #include "KVClient/app/ScanRun.h"
 #include "KVClient/app/ScanState.h"
 #include "KVClient/app/ScanningParms.h"
+#include "KVClient/app/contacts/InputDialog.h"
 #include "KVClient/dialogs/MessageWnd2.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
@@ -32,10 +33,11 @@ public:
     bool AskPlacePage(int page) override {
         char prompt[512];
         char caption[128];
-        FormatResString(prompt, sizeof prompt, IDS_PLACE_PAGE_PROMPT, page);
-        lstrcpynA(caption, LoadResString(IDS_PLACE_PAGE_CAPTION), sizeof caption);
+        FormatResString(prompt, sizeof prompt, IDS_SCAN_PLACE_PAGE, page);
+        lstrcpynA(caption, LoadResString(IDS_SCAN_PLACE_PAGE_CAPTION), sizeof caption);
+        InputDialog dialog(&pane_, caption, prompt, InputDialog::kPagePromptTemplate);
         ModalRun run;
-        return ShowMessageBox(pane_.GetHandle(), prompt, caption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+        return dialog.Execute() != IDCANCEL;
     }
 
     void ShowQuickNote() override {
@@ -141,7 +143,29 @@ void PaneWnd::CmScanAndFax() {
     if (!MainCommandsAllowed())
         return;
     ScannerStart = true;
-    CmNewFax();
+    Compose(true, "");
 }
 
-void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
+void PaneWnd::CmScanAndEmail() {
+    if (!MainCommandsAllowed())
+        return;
+    ScannerStart = true;
+    ScanAndEmail = true;
+    char caption[128];
+    char prompt[256];
+    lstrcpynA(caption, LoadResString(IDS_FAX_SEND_CAPTION), sizeof caption);
+    lstrcpynA(prompt, LoadResString(IDS_FAX_IMAGE_DESTINATION), sizeof prompt);
+    std::string address;
+    {
+        InputDialog dialog(this, caption, prompt, InputDialog::kEmailTemplate);
+        ModalRun run;
+        if (dialog.Execute() == IDOK)
+            address = dialog.GetText();
+    }
+    if (address.empty()) {
+        ScannerStart = false;
+        ScanAndEmail = false;
+        return;
+    }
+    Compose(true, address.c_str());
+}

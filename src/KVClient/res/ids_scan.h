@@ -11,12 +11,9 @@
 #define IDC_SCAN_BRIGHTNESS_LABEL 4455
 #define IDC_SCAN_CONTRAST_LABEL 4456
 
-// Strings.
+// Strings (the page prompt's and the scan-and-e-mail prompt's texts are the input dialog's, in
+// ids_contacts.h).
 #define IDS_QUICK_SCAN_NOTE 8019
-#define IDS_PLACE_PAGE_PROMPT 8036
-#define IDS_PLACE_PAGE_CAPTION 8037
 #define IDS_SCAN_ERROR 8038
-#define IDS_SCAN_TO_EMAIL_PROMPT 20063
 #define IDS_SCAN_FOLDER_TITLE 20064
-#define IDS_SCAN_TO_EMAIL_CAPTION 20065
 #define IDS_SCAN_NOT_SAVED 8971

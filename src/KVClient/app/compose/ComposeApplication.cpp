@@ -15,6 +15,7 @@ public:
     bool ScannerAvailable() override { return false; }
     void SelectScannerSource() override {}
     bool Scan(bool) override { return false; }
+    std::vector<std::string> TakeScanPages() override { return {}; }
     int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
     bool AskEmailRecipient(HWND, std::string&) override { return false; }
     void ShowContactsMenu(HWND) override {}

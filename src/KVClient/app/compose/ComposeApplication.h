@@ -26,11 +26,13 @@ public:
     // The working window (the fax viewer's records go there).
     virtual HWND WorkingWindow() const = 0;
 
-    // Scanning: whether a scanner source is there, choosing it, and one scan (true on success;
-    // its page files are then the start files).
+    // Scanning: whether a scanner source is there, choosing it, and one scan (true on success);
+    // TakeScanPages then hands out that scan's page files, in order, and only those (files
+    // handed over before or during the scan stay start files).
     virtual bool ScannerAvailable() = 0;
     virtual void SelectScannerSource() = 0;
     virtual bool Scan(bool quick) = 0;
+    virtual std::vector<std::string> TakeScanPages() = 0;
 
     // Prints the attachments the server cannot convert; 0 when the fax may go.
     virtual int PrintUnsupportedAttachments(FaxAttachmentsData& attachments, HWND owner) = 0;

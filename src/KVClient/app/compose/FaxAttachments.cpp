@@ -177,7 +177,7 @@ void FaxAttachments::CmScan() {
     ComposeApplication& app = ComposeApp();
     if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
         return;
-    const std::vector<std::string> pages = app.StartFiles();
+    const std::vector<std::string> pages = app.TakeScanPages();
     for (const std::string& page : pages)
         AddFile(page.c_str());
 }

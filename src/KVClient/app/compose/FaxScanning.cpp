@@ -54,7 +54,7 @@ void FaxScanning::CmAcquire() {
     ComposeApplication& app = ComposeApp();
     if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
         return;
-    const std::vector<std::string> pages = app.StartFiles();
+    const std::vector<std::string> pages = app.TakeScanPages();
     for (const std::string& page : pages) {
         if (!FileExists(page.c_str()))
             continue;
