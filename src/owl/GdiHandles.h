@@ -2,36 +2,13 @@
 #pragma once
 #include <windows.h>
 
+#include "owl/Scoped.h"
+
 namespace OWL {
 
 // Any GDI object (bitmap, font, brush): deleted with its owner.
 template <class H>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(H handle) : handle_(handle) {}
-    ~GdiObject() { Reset(); }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    GdiObject(GdiObject&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) {
-            Reset(other.handle_);
-            other.handle_ = nullptr;
-        }
-        return *this;
-    }
-    void Reset(H handle = nullptr) {
-        if (handle_)
-            DeleteObject(handle_);
-        handle_ = handle;
-    }
-    H Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    H handle_ = nullptr;
-};
+using GdiObject = Scoped<H, DeleteObject>;
 
 // A memory device context compatible with the given one (the screen by default).
 class MemoryDC {

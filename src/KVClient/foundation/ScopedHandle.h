@@ -1,30 +1,12 @@
-// The one owner of kernel and service-manager handles, for the client, the launcher and tests.
-// Null and INVALID_HANDLE_VALUE both mean "no handle" (CreateFile fails with the latter).
+// The owners of kernel, service-manager, library, find and registry handles, for the client, the
+// launcher and tests: instances of the one owner template in owl.
 #pragma once
 #include <windows.h>
 
-template <typename H, BOOL(WINAPI* Close)(H)>
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(H handle) : handle_(handle) {}
-    ~ScopedHandle() { Reset(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    void Reset(H handle = nullptr) {
-        if (*this)
-            Close(handle_);
-        handle_ = handle;
-    }
-    H Get() const { return handle_; }
-    explicit operator bool() const {
-        return handle_ != nullptr && reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE;
-    }
+#include "owl/Scoped.h"
 
-private:
-    H handle_ = nullptr;
-};
-
-using ScopedKernelHandle = ScopedHandle<HANDLE, CloseHandle>;
-using ScopedServiceHandle = ScopedHandle<SC_HANDLE, CloseServiceHandle>;
-using ScopedLibrary = ScopedHandle<HMODULE, FreeLibrary>;
+using ScopedKernelHandle = OWL::Scoped<HANDLE, CloseHandle>;
+using ScopedServiceHandle = OWL::Scoped<SC_HANDLE, CloseServiceHandle>;
+using ScopedLibrary = OWL::Scoped<HMODULE, FreeLibrary>;
+using ScopedFindHandle = OWL::Scoped<HANDLE, FindClose>;
+using ScopedRegistryKey = OWL::Scoped<HKEY, RegCloseKey>;
