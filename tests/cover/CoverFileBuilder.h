@@ -92,4 +92,32 @@ private:
     bool countSet_ = false;
 };
 
+// A page with one object of every class (the OLE object carries bytes that are no storage), on
+// places that do not overlap: the fixture of the robustness runs and of the TIFF corpus.
+inline std::string BusyCover(char version = '4') {
+    Builder b(version);
+    Style filled{-306, 428, -206, 328};
+    filled.brushFlag = 1;
+    filled.fillColour = RGB(0, 0, 0);
+    b.NewClass("CDrawRect").Common(filled);
+    b.Tag(0x8001).Common(Style{-100, 428, 0, 328});
+    Style round{100, 428, 300, 328};
+    round.brushFlag = 1;
+    round.fillColour = RGB(0, 0, 0);
+    b.NewClass("CDrawRoundRect").Common(round).I32(40).I32(40);
+    b.NewClass("CDrawEllipse").Common(Style{-306, 300, -106, 150});
+    Style line{-100, 300, 300, 150};
+    line.penWidth = 4;
+    b.NewClass("CDrawLine").Common(line);
+    b.NewClass("CDrawText").Common(Style{-306, 100, 394, 0}).Text("Cover & text, wrapped over the width of its box");
+    b.NewClass("CDrawPoly").Common(filled).U32(4).I32(-299).I32(-273).I32(-99).I32(-273).I32(-99).I32(-373).I32(-299)
+        .I32(-473);
+    b.NewClass("CFaxProp").Common(Style{0, -200, 394, -300}).Field(2001);
+    b.Tag(0x8008).Common(Style{0, -320, 394, -420}).Field(2063);
+    b.NewClass("CDrawOleObj").Common(Style{-306, -350, -206, -450}).Bytes(std::string(8, '\0'));
+    b.U16(0xFFFF).U16(1).U16(4).Bytes("Item").Bytes(std::string(18, '\0')).U32(16).Bytes(std::string(16, 'z'));
+    b.Tag(0x8004).Common(Style{-306, -470, -206, -500}).I32(10).I32(10);
+    return b.Build();
+}
+
 }  // namespace coverfile

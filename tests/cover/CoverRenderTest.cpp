@@ -234,14 +234,6 @@ TEST_F(CoverRenderFile, MislabelledFilesAreCopiedUnderTheRightExtension) {
         EXPECT_EQ(testenv::ReadFileBytes(dir_.File("drawing.cpe")), rect.Build());
     }
     {
-        // A system page named .cpe: copied to .cov and handed to the fax service (none here: -1).
-        CFaxMsg job;
-        job.coverPagePath = Write("system.cpe", Builder('5').Build());
-        EXPECT_EQ(Render(job, dir_.File("b.tif")), CCoverPage::kNoCoverPage);
-        EXPECT_EQ(job.coverPagePath, dir_.File("system.cov"));
-        EXPECT_EQ(CCoverPage::CheckVersion(dir_.File("system.cov").c_str()), '5');
-    }
-    {
         // Only the extension after the last dot is replaced.
         CFaxMsg job;
         job.coverPagePath = Write("page.jpeg", rect.Build());

@@ -17,6 +17,7 @@
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/StringSearch.h"
 #include "owl/GdiHandles.h"
+#include "owl/Scoped.h"
 #include "platform/Tiff32/Tiff32.h"
 
 namespace {
@@ -36,30 +37,17 @@ constexpr LONGLONG kLargestCoverFile = 64LL * 1024 * 1024;
 // read-only mode of the original files' writer, so no picture would ever draw.
 constexpr DWORD kOleStorageMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using OwnedDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+using OwnedDc = OWL::Scoped<HDC, DeleteDC>;
 
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (p_)
-            p_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T** Out() { return &p_; }
-    T* Get() const { return p_; }
+// Sizes from the file are held to what a page can show: the platform's wide pens, ellipses,
+// polygons and glyphs take time in proportion to their size, so a damaged or hostile file with
+// a pen or a font millions of units wide would hang the client.
+constexpr long long kCoordinateLimit = 32767;  // logical units; the page is about 813 x 1056
+constexpr long long kPenWidthLimit = 1024;
+constexpr long long kFontSizeLimit = 2048;
 
-private:
-    T* p_ = nullptr;
-};
-
-int Clamped(long long v) {
-    return static_cast<int>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
+int Clamped(long long v, long long limit = kCoordinateLimit) {
+    return static_cast<int>(v > limit ? limit : (v < -limit ? -limit : v));
 }
 
 int Magnitude(long long v) { return Clamped(v < 0 ? -v : v); }
@@ -118,19 +106,28 @@ private:
     int saved_;
 };
 
+// OLE for embedded objects, started at the first one a drawing meets (it costs more than the
+// rest of a page) and ended with the drawing; every successful start (S_FALSE too) is balanced.
 class OleSession {
 public:
-    OleSession() : result_(OleInitialize(nullptr)) {}
+    OleSession() = default;
     ~OleSession() {
-        if (SUCCEEDED(result_))  // S_FALSE too: every successful call is balanced
+        if (started_ && SUCCEEDED(result_))
             OleUninitialize();
     }
     OleSession(const OleSession&) = delete;
     OleSession& operator=(const OleSession&) = delete;
-    bool Ready() const { return SUCCEEDED(result_); }
+    bool Ready() {
+        if (!started_) {
+            result_ = OleInitialize(nullptr);
+            started_ = true;
+        }
+        return SUCCEEDED(result_);
+    }
 
 private:
-    HRESULT result_;
+    bool started_ = false;
+    HRESULT result_ = E_FAIL;
 };
 
 void DrawEmbedded(HDC dc, const cover::OleObject& object, const RECT& place) {
@@ -143,16 +140,20 @@ void DrawEmbedded(HDC dc, const cover::OleObject& object, const RECT& place) {
         std::memcpy(p, object.data, object.size);
         GlobalUnlock(memory);
     }
-    ComRef<ILockBytes> bytes;
-    if (FAILED(CreateILockBytesOnHGlobal(memory, TRUE, bytes.Out()))) {
+    ILockBytes* rawBytes = nullptr;
+    if (FAILED(CreateILockBytesOnHGlobal(memory, TRUE, &rawBytes))) {
         GlobalFree(memory);
         return;
     }
-    ComRef<IStorage> storage;
-    ComRef<IUnknown> loaded;
-    if (FAILED(StgOpenStorageOnILockBytes(bytes.Get(), nullptr, kOleStorageMode, nullptr, 0, storage.Out())) ||
-        FAILED(OleLoad(storage.Get(), IID_IUnknown, nullptr, reinterpret_cast<void**>(loaded.Out()))))
+    OWL::ScopedCom<ILockBytes> bytes(rawBytes);  // frees the memory block on release
+    IStorage* rawStorage = nullptr;
+    if (FAILED(StgOpenStorageOnILockBytes(bytes.Get(), nullptr, kOleStorageMode, nullptr, 0, &rawStorage)))
         return;
+    OWL::ScopedCom<IStorage> storage(rawStorage);
+    IUnknown* rawObject = nullptr;
+    if (FAILED(OleLoad(storage.Get(), IID_IUnknown, nullptr, reinterpret_cast<void**>(&rawObject))))
+        return;
+    OWL::ScopedCom<IUnknown> loaded(rawObject);
     OleDraw(loaded.Get(), DVASPECT_CONTENT, dc, &place);
 }
 
@@ -170,14 +171,14 @@ struct CCoverPage::Drawing {
     int height = 0;
     int halfX = 0;
     int halfY = 0;
-    bool oleReady = false;
+    OleSession ole;
 
     RECT Map(const RECT& r) const {
         return RECT{Magnitude(static_cast<long long>(r.left) + halfX), Magnitude(static_cast<long long>(r.top) - halfY),
                     Magnitude(static_cast<long long>(r.right) + halfX),
                     Magnitude(static_cast<long long>(r.bottom) - halfY)};
     }
-    HDC Dc() const { return memory.get(); }
+    HDC Dc() const { return memory.Get(); }
 };
 
 CCoverPage::CCoverPage() = default;
@@ -242,9 +243,9 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
     if (!ReadWholeFile(job.coverPagePath.c_str(), d.file) || d.file.size() < cover::kHeaderSize)
         return kCannotOpen;
 
-    d.display.reset(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
+    d.display.Reset(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
     if (d.display)
-        d.memory.reset(CreateCompatibleDC(d.display.get()));
+        d.memory.Reset(CreateCompatibleDC(d.display.Get()));
     d.bitmap.Reset(CreateBitmap(kPageWidth, d.height, 1, 1, nullptr));
     if (!d.memory || !d.bitmap)
         return kNoBitmap;
@@ -264,8 +265,6 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
     SetBkMode(d.Dc(), TRANSPARENT);
 
     {
-        OleSession ole;
-        d.oleReady = ole.Ready();
         d.reader = cover::ByteReader(d.file.data() + cover::kHeaderSize, d.file.size() - cover::kHeaderSize);
         const auto count = static_cast<std::int16_t>(d.file[cover::kObjectCountOffset] |
                                                      (d.file[cover::kObjectCountOffset + 1] << 8));
@@ -275,7 +274,6 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
             if (index == cover::kUnknownClass || !DrawObject(index))
                 break;
         }
-        d.oleReady = false;
     }
 
     SelectObject(d.Dc(), d.oldBitmap);
@@ -323,7 +321,7 @@ bool CCoverPage::DrawObject(int classIndex) {
     if (!cover::ReadCommon(d.reader, style))
         return false;
     RECT r = d.Map(style.rect);
-    OWL::GdiObject<HPEN> pen(CreatePen(style.penStyle, style.penWidth, style.penColour));
+    OWL::GdiObject<HPEN> pen(CreatePen(style.penStyle, Clamped(style.penWidth, kPenWidthLimit), style.penColour));
     const LOGBRUSH lb{static_cast<UINT>(std::abs(static_cast<int>(style.brushFlag) - 1)), style.fillColour, 0};
     OWL::GdiObject<HBRUSH> brush(CreateBrushIndirect(&lb));
     OWL::GdiObject<HFONT> font;
@@ -341,7 +339,7 @@ bool CCoverPage::DrawObject(int classIndex) {
         std::int32_t w = 0, h = 0;
         if (!d.reader.I32(w) || !d.reader.I32(h))
             return false;
-        RoundRect(dc, r.left, r.top, r.right, r.bottom, w, h);
+        RoundRect(dc, r.left, r.top, r.right, r.bottom, Clamped(w), Clamped(h));
         return true;
     }
     case cover::kEllipse:
@@ -372,6 +370,8 @@ bool CCoverPage::DrawObject(int classIndex) {
         if (!cover::ReadTextObject(d.reader, field, text))
             return false;
         text.font.lfCharSet = DEFAULT_CHARSET;
+        text.font.lfHeight = Clamped(text.font.lfHeight, kFontSizeLimit);
+        text.font.lfWidth = Clamped(text.font.lfWidth, kFontSizeLimit);
         if (!fine_) {
             text.font.lfWeight = kBoldWeight;
             if (text.font.lfWidth == 0)
@@ -392,7 +392,7 @@ bool CCoverPage::DrawObject(int classIndex) {
         cover::OleObject object;
         if (!cover::ReadOleObject(d.reader, object))
             return false;
-        if (d.oleReady)
+        if (d.ole.Ready())
             DrawEmbedded(dc, object, r);
         else
             Rectangle(dc, r.left, r.top, r.right, r.bottom);

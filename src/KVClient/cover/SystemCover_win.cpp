@@ -12,6 +12,7 @@
 #include "KVClient/cover/FieldText.h"
 #include "KVClient/cover/WinFaxRecords.h"
 #include "KVClient/foundation/SystemLibrary.h"
+#include "owl/Scoped.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ WinFaxLibrary& TheWinFaxLibrary() {
     return library;
 }
 
-struct PrinterCloser {
-    void operator()(HANDLE printer) const { ClosePrinter(printer); }
-};
+using ScopedPrinter = OWL::Scoped<HANDLE, ClosePrinter>;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void CCoverPage::SetFaxPrinterPaper() {
     PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterA(const_cast<char*>(kFaxPrinter), &raw, &access) || !raw)
         return;
-    std::unique_ptr<void, PrinterCloser> printer(raw);
+    ScopedPrinter printer(raw);
     DWORD needed = 0;
     if (!GetPrinterA(raw, 2, nullptr, 0, &needed) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
         return;
