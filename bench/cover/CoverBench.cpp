@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const int count = std::atoi(argv[2]);
     const std::string cover = folder + "\\busy.cpe";
-    const std::string bytes = argc > 3 ? coverfile::Builder().Build() : coverfile::BusyCover();
+    const std::string bytes = coverfile::BusyCover();
     FILE* f = std::fopen(cover.c_str(), "wb");
     if (!f)
         return 1;

@@ -113,7 +113,7 @@ inline std::string BusyCover(char version = '4') {
     b.NewClass("CDrawPoly").Common(filled).U32(4).I32(-299).I32(-273).I32(-99).I32(-273).I32(-99).I32(-373).I32(-299)
         .I32(-473);
     b.NewClass("CFaxProp").Common(Style{0, -200, 394, -300}).Field(2001);
-    b.Tag(0x8008).Common(Style{0, -320, 394, -420}).Field(2063);
+    b.Tag(0x800E).Common(Style{0, -320, 394, -420}).Field(2063);
     b.NewClass("CDrawOleObj").Common(Style{-306, -350, -206, -450}).Bytes(std::string(8, '\0'));
     b.U16(0xFFFF).U16(1).U16(4).Bytes("Item").Bytes(std::string(18, '\0')).U32(16).Bytes(std::string(16, 'z'));
     b.Tag(0x8004).Common(Style{-306, -470, -206, -500}).I32(10).I32(10);
