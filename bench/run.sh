@@ -47,4 +47,6 @@ rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"
 bash "$here/messages/run.sh" "$build" "$input" || same=NO
 # SMTP delivery beside curl (bench/smtp).
 bash "$here/smtp/run.sh" "$build" || same=NO
+# The G4 TIFF writer beside tiffcp, and a cover page render (bench/cover).
+bash "$here/cover/run.sh" "$build" || same=NO
 [ "$same" = yes ]

@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include "KVClient/cover/CoverPage.h"
+#include "KVClient/cover/FaxMsg.h"
+#include "cover/CoverFileBuilder.h"
 #include "platform/Tiff32/Tiff32.h"
 #include "platform/tiff/TiffWriter.h"
 
@@ -187,6 +190,36 @@ bool ContoneDibs() {
     return true;
 }
 
+// A busy cover page rendered into a TIFF, beside the page as GDI drew it (colour 0 black,
+// bottom-up rows) turned into a PBM.
+bool RenderedCover(const std::string& name, bool fine) {
+    const std::string cover = In(name + ".cpe");
+    const std::string bytes = coverfile::BusyCover();
+    if (!WriteBytes(cover, "", Bytes(bytes.begin(), bytes.end())))
+        return false;
+    CFaxMsg job;
+    job.recipientName = "Recipient & Co";
+    job.comments = "Comments that wrap over the width of the field's box, twice or more.";
+    job.coverPagePath = cover;
+    std::vector<std::uint8_t> dib;
+    CCoverPage drawing;
+    if (drawing.DrawPage(job, fine, dib) != CCoverPage::kRendered)
+        return false;
+    CCoverPage render;
+    if (render.Render(job, In(name + ".tif").c_str(), fine) != CCoverPage::kRendered)
+        return false;
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+    Page page = Blank(h->biWidth, h->biHeight);
+    const std::size_t stride = (h->biWidth + 31) / 32 * 4;
+    const std::uint8_t* rows = dib.data() + sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD);
+    for (int y = 0; y < page.height; ++y)
+        for (std::size_t i = 0; i < page.RowBytes(); ++i)
+            page.bits[y * page.RowBytes() + i] = static_cast<std::uint8_t>(~rows[stride * (page.height - 1 - y) + i]);
+    WritePbm(name + ".pbm", page);
+    Manifest(name + ".tif", name + ".pbm", page.width, page.height, 204, fine ? 196 : 98, "g4");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +260,8 @@ int main(int argc, char** argv) {
     ok &= ThroughOrdinal("dib-normal", RandomPage(1728, 1078, 5), 8031, 3858, 204, 98, false);
     ok &= ThroughOrdinal("dib-top-down", RandomPage(333, 77, 6), 8031, 7716, 204, 196, true);
     ok &= ContoneDibs();
+    ok &= RenderedCover("cover-fine", true);
+    ok &= RenderedCover("cover-normal", false);
     std::fclose(g_manifest);
     std::printf(ok ? "corpus written\n" : "corpus FAILED\n");
     return ok ? 0 : 1;

@@ -1,0 +1,138 @@
+// An embedded picture in a cover page: a static DIB object saved by OLE into a compound file (the
+// way the cover editor stores one), drawn into its mapped rectangle.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+#include "KVClient/cover/CoverPage.h"
+#include "KVClient/cover/FaxMsg.h"
+#include "cover/CoverFileBuilder.h"
+#include "cover/CoverPageView.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// Offers one all-black 64 x 64 DIB.
+class DibSource : public IDataObject {
+public:
+    DibSource() {
+        const int w = 64, h = 64;
+        const std::size_t stride = 8;
+        dib_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 8 + stride * h);
+        auto* head = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib_));
+        head->biSize = sizeof(BITMAPINFOHEADER);
+        head->biWidth = w;
+        head->biHeight = h;
+        head->biPlanes = 1;
+        head->biBitCount = 1;
+        head->biClrUsed = 2;
+        auto* colours = reinterpret_cast<RGBQUAD*>(head + 1);
+        colours[1] = RGBQUAD{255, 255, 255, 0};  // rows stay 0: all colour 0, black
+        GlobalUnlock(dib_);
+    }
+    ~DibSource() { GlobalFree(dib_); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (iid == IID_IUnknown || iid == IID_IDataObject) {
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (format->cfFormat != CF_DIB || !(format->tymed & TYMED_HGLOBAL))
+            return DV_E_FORMATETC;
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = OleDuplicateData(dib_, CF_DIB, 0);
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format->cfFormat == CF_DIB ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    HGLOBAL dib_;
+};
+
+// The compound file of a static picture object, as bytes.
+std::string StaticPictureStorage() {
+    std::string bytes;
+    if (FAILED(OleInitialize(nullptr)))
+        return bytes;
+    ILockBytes* lockBytes = nullptr;
+    IStorage* storage = nullptr;
+    IOleObject* object = nullptr;
+    DibSource source;
+    FORMATETC format{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &lockBytes)) &&
+        SUCCEEDED(StgCreateDocfileOnILockBytes(lockBytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                               &storage)) &&
+        SUCCEEDED(OleCreateStaticFromData(&source, IID_IOleObject, OLERENDER_FORMAT, &format, nullptr, storage,
+                                          reinterpret_cast<void**>(&object)))) {
+        IPersistStorage* persist = nullptr;
+        if (SUCCEEDED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist)))) {
+            OleSave(persist, storage, TRUE);
+            persist->SaveCompleted(nullptr);
+            persist->Release();
+        }
+        storage->Commit(STGC_DEFAULT);
+        STATSTG stat{};
+        HGLOBAL memory = nullptr;
+        if (SUCCEEDED(lockBytes->Stat(&stat, STATFLAG_NONAME)) && SUCCEEDED(GetHGlobalFromILockBytes(lockBytes, &memory))) {
+            const char* p = static_cast<const char*>(GlobalLock(memory));
+            bytes.assign(p, static_cast<std::size_t>(stat.cbSize.QuadPart));
+            GlobalUnlock(memory);
+        }
+    }
+    if (object)
+        object->Release();
+    if (storage)
+        storage->Release();
+    if (lockBytes)
+        lockBytes->Release();
+    OleUninitialize();
+    return bytes;
+}
+
+TEST(CoverOle, EmbeddedPictureDrawsIntoItsRectangle) {
+    const std::string storage = StaticPictureStorage();
+    ASSERT_FALSE(storage.empty());
+    coverfile::Builder b;
+    // Logical 100,100-200,200: pixels 212,204-425,408 in fine resolution.
+    b.NewClass("CDrawOleObj").Common(coverfile::Style{-306, 428, -206, 328}).Bytes(std::string(8, '\0'));
+    b.U16(0xFFFF).U16(1).U16(4).Bytes("Item").Bytes(std::string(18, '\0'));
+    b.U32(static_cast<std::uint32_t>(storage.size())).Bytes(storage);
+    testenv::TempDir dir;
+    CFaxMsg job;
+    job.coverPagePath = dir.File("ole.cpe");
+    ASSERT_TRUE(testenv::WriteFileBytes(job.coverPagePath, b.Build()));
+    std::vector<std::uint8_t> dib;
+    CCoverPage page;
+    ASSERT_EQ(page.DrawPage(job, true, dib), CCoverPage::kRendered);
+    coverview::PageView view(dib);
+    EXPECT_TRUE(view.Black(318, 306));
+    EXPECT_GT(view.Ink(220, 212, 418, 400), 198 * 188 * 9 / 10);
+    EXPECT_FALSE(view.Black(318, 430));
+    EXPECT_FALSE(view.Black(450, 306));
+}
+
+}  // namespace
