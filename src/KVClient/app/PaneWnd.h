@@ -43,6 +43,8 @@ public:
     void FlushQueue();
     void CollectQueuedFiles();
     bool StartWinSock();
+    // An auto start becomes the running client ("Tolvane Active") unless one runs already.
+    bool ClaimRunningClient();
 
     // Opens the composer (newFax false: for the scan image), runs it and queues the fax on Send;
     // an open composer is brought forward and takes the start files.
@@ -138,6 +140,7 @@ private:
     std::vector<std::string> scanPages_;  // the pages of the running or last scan
     // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
     std::unique_ptr<BroadcastRecords> broadcastRecords_;
+    bool scanning_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

@@ -63,9 +63,14 @@ bool QuickScanSetting() { return SettingsStore::Instance().GetBool("FaxParms", "
 }  // namespace
 
 bool PaneWnd::Scan(bool quick) {
-    if (ScanRunning())
+    if (scanning_)
         return false;
     ScanRunningScope running;
+    scanning_ = true;
+    struct EndOfScan {
+        bool& flag;
+        ~EndOfScan() { flag = false; }
+    } endOfScan{scanning_};
     // This scan's pages are kept apart: files handed over before or during the scan stay in
     // StartFiles, and the pages join them after.
     scanPages_.clear();
@@ -96,7 +101,7 @@ int PaneWnd::SelectTwainSource() {
 }
 
 LRESULT PaneWnd::EvScannedImage(WPARAM dib, LPARAM) {
-    std::vector<std::string>& into = ScanRunning() ? scanPages_ : StartFiles;
+    std::vector<std::string>& into = scanning_ ? scanPages_ : StartFiles;
     return SaveScannedPage(ImageLibrary::Program(), reinterpret_cast<HGLOBAL>(dib), GetHandle(), ScanTempDirectory(),
                            into);
 }
@@ -104,6 +109,8 @@ LRESULT PaneWnd::EvScannedImage(WPARAM dib, LPARAM) {
 void PaneWnd::CmScanToFile() {
     if (!MainCommandsAllowed())
         return;
+    // From the folder choice on, other main commands wait for this one.
+    ScanRunningScope running;
     char title[256];
     lstrcpynA(title, LoadResString(IDS_SCAN_FOLDER_TITLE), sizeof title);
     char folder[MAX_PATH];

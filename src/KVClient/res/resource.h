@@ -12,4 +12,5 @@
 #include "ids_compose.h"
 #include "ids_scan.h"
 #include "ids_broadcast.h"
+#include "ids_contacts.h"
 #include "ids_fixdeliv.h"
