@@ -8,8 +8,9 @@ bool SendLock::Claim(const char* messagePath) {
     Release();
     path_ = LockFileName(messagePath);
     error_ = 0;
-    handle_ = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_.Reset(CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (!handle_) {
         error_ = GetLastError();
         if (error_ == 0)
             error_ = ERROR_ACCESS_DENIED;
@@ -18,31 +19,29 @@ bool SendLock::Claim(const char* messagePath) {
     }
     static const char kText[] = "Lockcount=1\r\n";
     DWORD written = 0;
-    WriteFile(handle_, kText, sizeof kText - 1, &written, nullptr);
-    FlushFileBuffers(handle_);
+    WriteFile(handle_.Get(), kText, sizeof kText - 1, &written, nullptr);
+    FlushFileBuffers(handle_.Get());
     return true;
 }
 
 void SendLock::Release() {
-    if (handle_ == INVALID_HANDLE_VALUE)
+    if (!handle_)
         return;
-    CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    handle_.Reset();
     DeleteFileA(path_.c_str());
     path_.clear();
 }
 
 void SendLock::Keep() {
-    if (handle_ != INVALID_HANDLE_VALUE) {
+    if (handle_) {
         // Marked, so the start-up's recovery of stale locks never frees a delivered message.
         static const char kText[] = "Delivered\r\n";
         DWORD written = 0;
-        SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
-        WriteFile(handle_, kText, sizeof kText - 1, &written, nullptr);
-        SetEndOfFile(handle_);
-        CloseHandle(handle_);
+        SetFilePointer(handle_.Get(), 0, nullptr, FILE_BEGIN);
+        WriteFile(handle_.Get(), kText, sizeof kText - 1, &written, nullptr);
+        SetEndOfFile(handle_.Get());
+        handle_.Reset();
     }
-    handle_ = INVALID_HANDLE_VALUE;
     path_.clear();
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "KVClient/foundation/ScopedHandle.h"
+
 // The delivery-failure notice's text and caption for a claim that failed with error.
 std::string QueueLockNoticeText(const std::string& message, DWORD error);
 std::string QueueLockNoticeCaption();
@@ -22,7 +24,7 @@ public:
     bool Claim(const char* messagePath);
     bool HeldElsewhere() const { return error_ == ERROR_FILE_EXISTS || error_ == ERROR_ALREADY_EXISTS; }
     DWORD ClaimError() const { return error_; }
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Held() const { return static_cast<bool>(handle_); }
     // Closes and deletes the lock file.
     void Release();
     // Closes the lock file and leaves it on disk, marked "Delivered": the message stays claimed,
@@ -31,7 +33,7 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    ScopedKernelHandle handle_;
     DWORD error_ = 0;
     std::string path_;
 };
