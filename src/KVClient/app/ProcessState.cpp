@@ -13,5 +13,5 @@ bool FaxJustComposed = false;
 
 HANDLE ActiveEventHandle = nullptr;
 
-OWL::TWindow* FaxSheet = nullptr;
 OWL::TWindow* BroadcastWizard = nullptr;
+bool BroadcastListBeingWritten = false;

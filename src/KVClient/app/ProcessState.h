@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/foundation/ClientPaths.h"
 
 namespace OWL {
@@ -42,12 +43,18 @@ extern bool FaxJustComposed;
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
 extern HANDLE ActiveEventHandle;
 
-// Windows of later work that the working window's commands look at: the composer and the broadcast
-// wizard; null while closed. Their owners set and clear them. (The settings editor's is
-// SettingsEditor, app/settings/SettingsEditor.h.)
-extern OWL::TWindow* FaxSheet;
+// Windows of later work that the working window's commands look at: the broadcast wizard; null
+// while closed. Its owner sets and clears it. The composer's editor, FaxSheet, is the composer's
+// own state (compose/FaxSheet.h); the settings editor's host, SettingsEditor, the settings
+// editor's (settings/SettingsEditor.h).
 extern OWL::TWindow* BroadcastWizard;
+// While the broadcast list file is written (its reader pumps messages): the wizard, compose and
+// exit commands wait.
+extern bool BroadcastListBeingWritten;
 
+// Takes the paths out of SessionTempFiles (case-insensitive), so that no clean-up deletes them:
+// they hold a fax that could not be queued.
+void KeepSessionFiles(const std::vector<std::string>& paths);
 // Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
 // ".GRP" companion, and empties the list.
 void DeleteSessionFiles();
