@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -49,9 +50,11 @@ protected:
     std::unique_ptr<SettingsStore> store_;
 };
 
-// A stored secret is in the protected form: marked, and without its plain text anywhere.
+// A stored secret is in the protected form: marked ("*P" and its version digit, "*"), and without
+// its plain text anywhere.
 inline ::testing::AssertionResult StoredProtected(const std::string& stored, const std::string& plain) {
-    if (stored.compare(0, 4, "*P1*") != 0)
+    if (stored.size() <= 4 || stored.compare(0, 2, "*P") != 0 || !isdigit(static_cast<unsigned char>(stored[2])) ||
+        stored[3] != '*')
         return ::testing::AssertionFailure() << "not protected: " << stored;
     if (stored.find(plain) != std::string::npos)
         return ::testing::AssertionFailure() << "plain text visible: " << stored;
