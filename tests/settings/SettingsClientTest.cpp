@@ -277,3 +277,26 @@ TEST(SettingsInTheClient, TheDialUpEntryButtonsEndInThePagesMessageNotInADeadCli
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsInTheClient, ExitingWhileTheEditorIsOpenCancelsItAndSavesNothing) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_NE(client.WaitForPane(), nullptr);
+    HWND editor = OpenEditor(client);
+    ASSERT_NE(editor, nullptr);
+    HWND page = ShowPage(editor, kServerNode, kServer);
+    ASSERT_NE(page, nullptr);
+    Type(page, kServer, "typed.but.not.saved");
+    client.Command(kExitClient);
+    DWORD code = 1;
+    EXPECT_TRUE(client.WaitExit(30000, &code)) << "the client leaves once the editor has closed";
+    EXPECT_EQ(IniValue(world, "MailServer", "Server"), "localhost");
+}
+
+}  // namespace

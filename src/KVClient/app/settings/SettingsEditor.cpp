@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KVClient/app/settings/ClientSettings.h"
+#include "KVClient/app/settings/ContactSettings.h"
 #include "KVClient/app/settings/PersonalSettings.h"
 #include "KVClient/app/settings/RasSettings.h"
 #include "KVClient/app/settings/ScannerSettings.h"
@@ -36,6 +37,7 @@ void BuildSettingsEditor() {
     AddSettingsPage(editor, new RasSettings(editor), IDS_SETTINGS_DIALUP);
     AddSettingsPage(editor, new ClientSettings(editor), IDS_SETTINGS_CLIENT);
     AddSettingsPage(editor, new ScannerSettings(editor), IDS_SETTINGS_SCANNER);
+    AddSettingsPage(editor, new ContactSettings(editor), IDS_SETTINGS_CONTACTS);
 }
 
 void DeleteSettingsEditor() {
