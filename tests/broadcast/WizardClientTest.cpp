@@ -97,7 +97,7 @@ TEST(OdbcSource, WithoutTheSelectorItsButtonIsOff) {
 TEST(ViewerSource, EachViewerRunGivesAListOfItsOwnRecords) {
     WizardRun run({"Orneby.exe"});
     ASSERT_TRUE(run.started);
-    const std::string records = run.world.program + "Orneby.records";
+    const std::string records = run.world.program + "Orneby-records.txt";
 
     ASSERT_TRUE(WriteFileBytes(records, "555-1, \"Ann\", \"A Co\"\nEmail: bob@example.com\n"));
     run.wizard.Command(kContactsViewer);
@@ -106,10 +106,10 @@ TEST(ViewerSource, EachViewerRunGivesAListOfItsOwnRecords) {
     EXPECT_EQ("555-1, \"Ann\", \"A Co\"\r\nEmail: bob@example.com\r\n", ReadFileBytes(first));
     EXPECT_EQ("555-1, \"Ann\", \"A Co\"\r\nEmail: bob@example.com\r\n", run.wizard.Text(kSample));
     const std::string pane = std::to_string(reinterpret_cast<uintptr_t>(run.client.Pane()));
-    EXPECT_EQ("\"" + run.world.program + "Orneby.exe\" " + pane, ReadFileBytes(run.world.program + "Orneby.args"));
+    EXPECT_EQ("\"" + run.world.program + "Orneby.exe\" " + pane, ReadFileBytes(run.world.program + "Orneby-args.txt"));
 
     // A record with a line break never reaches a list.
-    ASSERT_TRUE(WriteFileBytes(records, "555-2, \"Cy\", \"C Co\"\n555-3\rCOMMENTS: x\n"));
+    ASSERT_TRUE(WriteFileBytes(records, "555-2, \"Cy\", \"C Co\"\n555-3\\r\\nCOMMENTS: x\n"));
     run.wizard.Command(kContactsViewer);
     const std::string second = run.wizard.Text(kPath);
     ASSERT_FALSE(second.empty());

@@ -1,7 +1,7 @@
-// Double of the fax viewer "Orneby.exe" started as a contact picker: its one argument is the
-// working window's handle in decimal. It records its command line beside itself (Orneby.args) and
-// sends every line of Orneby.records (beside itself) as one contact record, NUL included in the
-// byte count, in order.
+// Double of the fax viewer "Orneby.exe" started as a contact picker: its first argument is the
+// working window's handle in decimal. It records its command line beside itself (Orneby-args.txt)
+// and sends every line of Orneby-records.txt (beside itself; the two characters \r and \n in a line
+// stand for CR and LF) as one contact record, NUL included in the byte count, in order.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,18 +19,31 @@ std::string OwnFolder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
+std::string Unescaped(const std::string& line) {
+    std::string text;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == 'r' || line[i + 1] == 'n')) {
+            text += line[i + 1] == 'r' ? '\r' : '\n';
+            ++i;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string folder = OwnFolder();
-    if (FILE* f = std::fopen((folder + "Orneby.args").c_str(), "wb")) {
+    if (FILE* f = std::fopen((folder + "Orneby-args.txt").c_str(), "wb")) {
         std::fputs(GetCommandLineA(), f);
         std::fclose(f);
     }
-    if (argc != 2)
+    if (argc < 2)
         return 1;
     HWND pane = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[1], nullptr, 10)));
-    FILE* records = std::fopen((folder + "Orneby.records").c_str(), "rb");
+    FILE* records = std::fopen((folder + "Orneby-records.txt").c_str(), "rb");
     if (!records)
         return 0;
     char line[1024];
@@ -38,6 +51,7 @@ int main(int argc, char* argv[]) {
         std::string text = line;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
+        text = Unescaped(text);
         COPYDATASTRUCT record{kContactRecord, static_cast<DWORD>(text.size() + 1), text.data()};
         DWORD_PTR answer = 0;
         SendMessageTimeoutA(pane, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL, 60000, &answer);
