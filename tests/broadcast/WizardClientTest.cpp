@@ -121,6 +121,20 @@ TEST(ViewerSource, EachViewerRunGivesAListOfItsOwnRecords) {
     DeleteFileA(second.c_str());
 }
 
+TEST(SendBroadcast, ACancelledWizardSendsNothingWhoeverAsks) {
+    WizardRun run({});
+    ASSERT_TRUE(run.started);
+    constexpr UINT kSendBroadcast = 2019;
+    ASSERT_TRUE(WriteFileBytes(run.world.root + "\\r.txt", "555-1\r\n"));
+    run.wizard.SetText(kPath, run.world.root + "\\r.txt");
+    run.wizard.Press(PSBTN_CANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(run.wizard.Sheet()); }));
+    ASSERT_TRUE(SendCommand(run.client.Pane(), kSendBroadcast)) << "as another process may post it";
+    ASSERT_TRUE(SendCommand(run.client.Pane(), kSendQueued));
+    EXPECT_TRUE(FileNames(run.world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(run.world.pickup, "*.MSG").empty());
+}
+
 // ---- hostile records ------------------------------------------------------------------------
 
 constexpr ULONG_PTR kFile = 0x12345678;
