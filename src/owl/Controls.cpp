@@ -339,8 +339,13 @@ void TComboBox::Transfer(void* data, TTransferDirection direction) {
             combo.Strings.push_back(GetString(i));
             combo.ItemDatas.push_back(GetItemData(i));
         }
-        combo.SelIndex = GetSelIndex();
-        combo.Selection = combo.SelIndex >= 0 ? GetString(combo.SelIndex) : GetText();
+        // The selection is what the combo shows: for a combo with an edit part that is the typed
+        // text, which need not be the list entry chosen before.
+        combo.Selection = GetText();
+        const int selected = GetSelIndex();
+        combo.SelIndex = selected >= 0 && GetString(selected) == combo.Selection
+                             ? selected
+                             : FindExactString(combo.Selection.c_str());
     } else {
         ClearList();
         for (size_t i = 0; i < combo.Strings.size(); ++i) {

@@ -19,16 +19,6 @@ namespace {
 // The caption the client's own notices carry.
 constexpr const char* kClientCaption = "Pellinor SMTP Client";
 
-// The session's clean-up would delete them at exit; they are all the user has of the fax now.
-void KeepPrintedFiles(const std::vector<std::string>& printed) {
-    auto isPrinted = [&](const std::string& temp) {
-        return std::any_of(printed.begin(), printed.end(),
-                           [&](const std::string& path) { return lstrcmpiA(temp.c_str(), path.c_str()) == 0; });
-    };
-    SessionTempFiles.erase(std::remove_if(SessionTempFiles.begin(), SessionTempFiles.end(), isPrinted),
-                           SessionTempFiles.end());
-}
-
 void ReportNotQueued(const std::vector<std::string>& printed) {
     std::string list;
     for (const std::string& path : printed)
@@ -48,7 +38,7 @@ AutoFaxOutcome AutoFaxSubmit() {
         if (MainPane)
             MainPane->ExitAfterSend = true;
     } else if (outcome == AutoFaxOutcome::NotQueued) {
-        KeepPrintedFiles(printed);
+        KeepSessionFiles(printed);  // the session's clean-up would delete them at exit
         ReportNotQueued(printed);
     }
     return outcome;

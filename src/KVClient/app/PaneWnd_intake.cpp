@@ -8,6 +8,8 @@
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/broadcast/Broadcast1.h"
 #include "KVClient/app/broadcast/BroadcastWizard.h"
+#include "KVClient/app/compose/FaxSheet.h"
+#include "KVClient/app/contacts/InputDialog.h"
 
 namespace {
 
@@ -19,7 +21,16 @@ void TakeFile(const IntakeRecord& record) {
         SessionTempFiles.push_back(record.Text);
 }
 
+// The first window that takes a contact: the open e-mail prompt, the composer's recipient list,
+// the wizard's viewer list. With none of them open the record is dropped.
 void TakeContact(const IntakeRecord& record) {
+    if (OfferContactRecordToEmailPrompt(record.Text.c_str()))
+        return;
+    if (FaxSheet) {
+        if (MainPane)
+            MainPane->TakeContactRecord(record.Text);
+        return;
+    }
     if (BroadcastWizard && OpenWizardPages.Source)
         OpenWizardPages.Source->AddViewerRecord(record.Text.c_str());
 }

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "KVClient/app/PaneWnd.h"
+#include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/dialogs/AppLink.h"
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/res/resource.h"
 
 namespace {
@@ -24,7 +26,7 @@ using HtmlHelpFn = HWND(WINAPI*)(HWND, const char*, UINT, DWORD_PTR);
 
 HtmlHelpFn HtmlHelpEntry() {
     static HtmlHelpFn entry = [] {
-        HMODULE control = LoadLibraryA("hhctrl.ocx");
+        HMODULE control = LoadSystemLibrary("hhctrl.ocx");
         return control ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(control, MAKEINTRESOURCEA(14))))
                        : nullptr;
     }();
@@ -36,7 +38,7 @@ class ApplicationLink : public UIApplicationLink {
 public:
     explicit ApplicationLink(Pellinor& app) : app_(app) {}
     bool ShowHelp(int topic) override { return app_.ShowHelp(topic); }
-    bool DispatchComposeDrop(UIDialog*, HDROP) override { return false; }
+    bool DispatchComposeDrop(UIDialog* page, HDROP drop) override { return ::DispatchComposeDrop(page, drop); }
 
 private:
     Pellinor& app_;
@@ -89,7 +91,9 @@ void Pellinor::InitMainWindow() {
 }
 
 bool Pellinor::ProcessAppMsg(MSG& msg) {
-    // The composer's Delete key in its lists belongs to the composer's own work.
+    // The Delete key in the composer's recipient and attachment lists removes their selection.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_DELETE && FaxSheet && ComposeDeleteKey(GetFocus()))
+        return true;
     return OWL::TApplication::ProcessAppMsg(msg);
 }
 

@@ -13,7 +13,5 @@ bool FaxJustComposed = false;
 
 HANDLE ActiveEventHandle = nullptr;
 
-OWL::TWindow* FaxSheet = nullptr;
 OWL::TWindow* BroadcastWizard = nullptr;
-OWL::TWindow* SettingsEditor = nullptr;
 bool BroadcastListBeingWritten = false;

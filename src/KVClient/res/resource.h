@@ -9,4 +9,7 @@
 #include "ids_ras.h"
 #include "ids_dialogs.h"
 #include "ids_app.h"
+#include "ids_compose.h"
+#include "ids_scan.h"
 #include "ids_broadcast.h"
+#include "ids_contacts.h"

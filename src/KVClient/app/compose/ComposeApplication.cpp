@@ -1,0 +1,36 @@
+#include "KVClient/app/compose/ComposeApplication.h"
+
+namespace {
+
+// No application: nothing started, nothing to scan, print or pick.
+class NoApplication : public ComposeApplication {
+public:
+    std::vector<std::string>& StartFiles() override { return files_; }
+    std::string ScanImagePath() const override { return scanImage_; }
+    void SetScanImagePath(const std::string& path) override { scanImage_ = path; }
+    bool ScannerStart() const override { return false; }
+    bool ScanAndEmail() const override { return false; }
+    void ClearScanStart() override {}
+    HWND WorkingWindow() const override { return nullptr; }
+    bool ScannerAvailable() override { return false; }
+    void SelectScannerSource() override {}
+    bool Scan(bool) override { return false; }
+    int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
+    bool AskEmailRecipient(HWND, std::string&) override { return false; }
+    void ShowContactsMenu(HWND) override {}
+    std::vector<std::string> PickAddressBookContacts(HWND) override { return {}; }
+    void PickViewerContacts() override {}
+
+private:
+    std::vector<std::string> files_;
+    std::string scanImage_;
+};
+
+NoApplication noApplication;
+ComposeApplication* installed = nullptr;
+
+}  // namespace
+
+void SetComposeApplication(ComposeApplication* application) { installed = application; }
+
+ComposeApplication& ComposeApp() { return installed ? *installed : noApplication; }

@@ -1,0 +1,224 @@
+#include "KVClient/app/compose/FaxParameters.h"
+
+#include <cstdio>
+
+#include "KVClient/app/compose/ComposeApplication.h"
+#include "KVClient/app/compose/ComposeText.h"
+#include "KVClient/app/compose/FaxCoverPages.h"
+#include "KVClient/app/compose/FaxSheet.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
+#include "KVClient/res/resource.h"
+#include "owl/Controls.h"
+
+namespace {
+
+constexpr int kListExtentPixels = 1000;
+
+// [Personal] BillingCode straight from the file: 20 bytes, so at most 19 characters.
+void ReadBillingCode(char (&code)[kBillingCodeSize]) {
+    char text[20];
+    GetPrivateProfileStringA("Personal", "BillingCode", "<Default>", text, sizeof text,
+                             SettingsStore::Instance().IniPath());
+    std::snprintf(code, sizeof code, "%s", text);
+}
+
+void WriteBillingCode(const char* code) {
+    WritePrivateProfileStringA("Personal", "BillingCode", code, SettingsStore::Instance().IniPath());
+}
+
+void InformationBox(UINT textId) {
+    const std::string text = LoadResString(textId);
+    const std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
+    ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE1(FaxParameters, ComposePage)
+    EV_COMMAND(CM_SCAN_FINISHED, CmScanFinished),
+    EV_COMMAND(IDC_CONTACTS, CmContacts),
+    EV_COMMAND(CM_CONTACTS_ADDRESS_BOOK, CmContactsAddressBook),
+    EV_COMMAND(CM_CONTACTS_VIEWER, CmContactsViewer),
+    EV_COMMAND(IDC_REMOVE_RECIPIENTS, CmRemoveRecipients),
+    EV_COMMAND(IDC_ADD_RECIPIENT, CmAddRecipient),
+    EV_COMMAND(IDC_EMAIL_RECIPIENT, CmEmailRecipient),
+END_RESPONSE_TABLE;
+
+FaxParameters::FaxParameters(UIEditor* editor, const char* initialRecipient, int resourceId)
+    : ComposePage(editor, resourceId) {
+    recipients_ = new OWL::TListBox(this, IDC_RECIPIENT_LIST);
+    faxNumber_ = new OWL::TEdit(this, IDC_FAX_NUMBER, sizeof FaxParametersData::FaxNumber);
+    name_ = new OWL::TEdit(this, IDC_RECIPIENT_NAME, sizeof FaxParametersData::RecipientName);
+    company_ = new OWL::TEdit(this, IDC_RECIPIENT_COMPANY, sizeof FaxParametersData::RecipientCompany);
+    subject_ = new OWL::TEdit(this, IDC_FAX_SUBJECT, sizeof FaxParametersData::Subject);
+    billingCode_ = new OWL::TEdit(this, IDC_BILLING_CODE, sizeof FaxParametersData::BillingCode);
+    comments_ = new OWL::TEdit(this, IDC_FAX_COMMENTS, sizeof FaxParametersData::Comments);
+    contacts_ = new OWL::TButton(this, IDC_CONTACTS);
+    data_ = std::make_unique<FaxParametersData>();
+    if (initialRecipient && *initialRecipient)
+        data_->Recipients.AddString(EmailRecipientEntry(initialRecipient));
+    SetTransferBuffer(data_.get());
+    limit_ = SettingsStore::Instance().GetMaxRcptsPerMessage();
+}
+
+FaxParameters::~FaxParameters() { Destroy(); }
+
+void FaxParameters::SetupWindow() {
+    ComposePage::SetupWindow();
+    faxNumber_->SetFocus();
+    recipients_->SendMessage(LB_SETHORIZONTALEXTENT, kListExtentPixels);
+    if (Composer.ScanImageCompose && data_->Comments[0] == '\0')
+        comments_->SetText(LoadResString(IDS_SCAN_MEMO_HINT));
+    const bool noCover = Composer.CoverPages && Composer.CoverPages->Data().NoCoverPage != 0;
+    comments_->EnableWindow(!noCover);
+}
+
+void FaxParameters::CmPageShown() {
+    faxNumber_->SetFocus();
+    RefreshSendButton();
+    ComposeApplication& app = ComposeApp();
+    if (app.ScanAndEmail())
+        if (HWND send = GetDlgItem(IDOK))
+            ::EnableWindow(send, TRUE);
+    if (app.ScanAndEmail() || app.ScannerStart()) {
+        app.ClearScanStart();
+        PostMessage(WM_COMMAND, CM_SCAN_FINISHED);
+    }
+}
+
+void FaxParameters::CmScanFinished() { InformationBox(IDS_SCAN_FINISHED); }
+
+int FaxParameters::RecipientCount() const {
+    if (GetHandle())
+        return recipients_->GetCount();
+    return static_cast<int>(data_->Recipients.Strings.size());
+}
+
+bool FaxParameters::Validate(std::string& error) {
+    TransferData(OWL::TTransferDirection::GetData);
+    if (Composer.ScanImageCompose && data_->Comments[0] == '\0') {
+        error = LoadResString(IDS_SCAN_MEMO_NEEDED);
+        return false;
+    }
+    if (data_->Recipients.Strings.empty()) {
+        error = LoadResString(IDS_NO_RECIPIENT);
+        return false;
+    }
+    TransferData(OWL::TTransferDirection::SetData);
+    return true;
+}
+
+void FaxParameters::Save() {
+    ReadBillingCode(Composer.PendingBillingCode);
+    ReplaceChar(data_->RecipientName, '.', ' ');
+    ReplaceChar(data_->RecipientCompany, '.', ' ');
+    if (data_->Comments[0])
+        ReplaceAllNoCase(data_->Comments, "\r\n", "%e", sizeof data_->Comments);
+    TransferData(OWL::TTransferDirection::SetData);
+
+    SettingsStore& store = SettingsStore::Instance();
+    if (store.GetBool("FaxParms", "SaveSettings", "No")) {
+        store.SetLastFaxNumber(data_->FaxNumber);
+        store.SetLastRecipientName(data_->RecipientName);
+        store.SetLastRecipientCompany(data_->RecipientCompany);
+        store.SetLastComments(data_->Comments);
+        WriteBillingCode(data_->BillingCode);
+        const bool saveSubject = store.GetBool("FaxParms", "SaveSubject", "No");
+        store.SetLastFaxSubject(saveSubject ? data_->Subject : "");
+    } else {
+        store.SetLastFaxSubject("");
+        store.SetLastFaxNumber("");
+        store.SetLastRecipientName("");
+        store.SetLastRecipientCompany("");
+        store.SetLastComments("");
+        WriteBillingCode(data_->BillingCode);
+    }
+}
+
+bool FaxParameters::InList(const std::string& entry) const {
+    return recipients_->SendMessage(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str())) !=
+           LB_ERR;
+}
+
+bool FaxParameters::AddEntryOnce(const std::string& text) {
+    std::string entry = FirstLine(text);
+    entry.resize(CharacterBoundary(entry.c_str(), kRecipientEntryLimit));
+    if (entry.empty() || !GetHandle() || InList(entry))
+        return false;
+    if (limit_ != 0 && recipients_->GetCount() >= limit_)
+        return false;
+    recipients_->AddString(entry.c_str());
+    return true;
+}
+
+void FaxParameters::AddContactRecord(const char* text) {
+    AddEntryOnce(text ? text : "");
+    RefreshSendButton();
+}
+
+void FaxParameters::CmAddRecipient() {
+    TransferData(OWL::TTransferDirection::GetData);
+    if (data_->FaxNumber[0] == '\0')
+        return;
+    const std::string entry = FaxRecipientEntry(data_->FaxNumber, data_->RecipientName, data_->RecipientCompany);
+    if (!InList(entry)) {
+        recipients_->AddString(entry.c_str());
+        RefreshSendButton();
+    }
+    CheckRecipientLimit();
+}
+
+void FaxParameters::CmRemoveRecipients() {
+    std::vector<int> selected = recipients_->GetSelIndexes();
+    if (selected.empty())
+        return;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        recipients_->DeleteString(*it);
+    RefreshSendButton();
+    CheckRecipientLimit();
+}
+
+void FaxParameters::CmEmailRecipient() {
+    std::string address;
+    if (ComposeApp().AskEmailRecipient(GetHandle(), address)) {
+        recipients_->AddString(EmailRecipientEntry(address.c_str()).c_str());
+        RefreshSendButton();
+    }
+    CheckRecipientLimit();
+}
+
+void FaxParameters::CmContacts() { ComposeApp().ShowContactsMenu(GetHandle()); }
+
+void FaxParameters::CmContactsAddressBook() {
+    bool added = false;
+    for (const std::string& entry : ComposeApp().PickAddressBookContacts(GetHandle()))
+        added = AddEntryOnce(entry) || added;
+    if (added)
+        if (HWND send = GetDlgItem(IDOK))
+            ::EnableWindow(send, TRUE);
+    CheckRecipientLimit();
+}
+
+void FaxParameters::CmContactsViewer() {
+    ComposeApp().PickViewerContacts();
+    CheckRecipientLimit();
+}
+
+void FaxParameters::CheckRecipientLimit() {
+    if (limit_ == 0)
+        return;
+    const int count = recipients_->GetCount();
+    if (count >= limit_ && !Composer.RecipientLimitWarned) {
+        Composer.RecipientLimitWarned = true;
+        InformationBox(IDS_RECIPIENT_LIMIT);
+    } else if (count < limit_ && Composer.RecipientLimitWarned) {
+        Composer.RecipientLimitWarned = false;
+    }
+    const bool room = recipients_->GetCount() < limit_;
+    if (HWND add = GetDlgItem(IDC_ADD_RECIPIENT))
+        ::EnableWindow(add, room);
+    if (HWND email = GetDlgItem(IDC_EMAIL_RECIPIENT))
+        ::EnableWindow(email, room);
+}

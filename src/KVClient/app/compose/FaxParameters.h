@@ -1,0 +1,69 @@
+// The composer's first page: the recipient list and the fax's texts (number, name, company,
+// subject, billing code, comments). Created with the sheet, so its validation and save run on
+// every Send.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "KVClient/app/compose/ComposePage.h"
+#include "KVClient/messages/ComposeRecords.h"
+
+namespace OWL {
+class TEdit;
+class TListBox;
+class TButton;
+}  // namespace OWL
+
+// Command the page posts to itself after a scanner start.
+constexpr UINT CM_SCAN_FINISHED = 931;
+// The contacts menu's commands.
+constexpr UINT CM_CONTACTS_ADDRESS_BOOK = 2080;
+constexpr UINT CM_CONTACTS_VIEWER = 2081;
+
+class FaxParameters : public ComposePage {
+public:
+    // initialRecipient: an e-mail address that starts the list (null or empty: none).
+    FaxParameters(UIEditor* editor, const char* initialRecipient, int resourceId);
+    ~FaxParameters() override;
+
+    void SetupWindow() override;
+    void CmPageShown() override;
+    bool Validate(std::string& error) override;
+    void Save() override;
+
+    FaxParametersData& Data() { return *data_; }
+    // 0: no limit.
+    int RecipientLimit() const { return limit_; }
+    // Entries in the list control (the record's before the window exists).
+    int RecipientCount() const;
+    // Adds an entry unless the list has one that begins with it or the limit is reached; the
+    // text is cut at its first line break. True when it was added.
+    bool AddEntryOnce(const std::string& entry);
+    // A fax viewer's record sent to the working window while the composer is open.
+    void AddContactRecord(const char* text);
+
+    void CmScanFinished();
+    void CmContacts();
+    void CmContactsAddressBook();
+    void CmContactsViewer();
+    void CmRemoveRecipients();
+    void CmAddRecipient();
+    void CmEmailRecipient();
+    void CheckRecipientLimit();
+
+    DECLARE_RESPONSE_TABLE(FaxParameters);
+
+private:
+    OWL::TListBox* recipients_;
+    OWL::TEdit* faxNumber_;
+    OWL::TEdit* name_;
+    OWL::TEdit* company_;
+    OWL::TEdit* subject_;
+    OWL::TEdit* billingCode_;
+    OWL::TEdit* comments_;
+    OWL::TButton* contacts_;
+    std::unique_ptr<FaxParametersData> data_;
+    int limit_;
+
+    bool InList(const std::string& entry) const;
+};
