@@ -4,6 +4,7 @@
 
 #include "KVClient/app/compose/ComposeApplication.h"
 #include "KVClient/app/compose/ComposeText.h"
+#include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/app/compose/FaxCoverPages.h"
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/foundation/MessageText.h"
@@ -143,8 +144,8 @@ bool FaxParameters::InList(const std::string& entry) const {
 }
 
 bool FaxParameters::AddEntryOnce(const std::string& text) {
-    std::string entry = FirstLine(text);
-    entry.resize(CharacterBoundary(entry.c_str(), kRecipientEntryLimit));
+    std::string entry = CutAtLineEnd(text.c_str());
+    entry.resize(CharacterBoundary(entry.c_str(), kMaxRecipientEntry));
     if (entry.empty() || !GetHandle() || InList(entry))
         return false;
     if (limit_ != 0 && recipients_->GetCount() >= limit_)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KVClient/app/compose/ComposePage.h"
+#include "KVClient/app/contacts/ContactsCommands.h"
 #include "KVClient/messages/ComposeRecords.h"
 
 namespace OWL {
@@ -16,9 +17,6 @@ class TButton;
 
 // Command the page posts to itself after a scanner start.
 constexpr UINT CM_SCAN_FINISHED = 931;
-// The contacts menu's commands.
-constexpr UINT CM_CONTACTS_ADDRESS_BOOK = 2080;
-constexpr UINT CM_CONTACTS_VIEWER = 2081;
 
 class FaxParameters : public ComposePage {
 public:
