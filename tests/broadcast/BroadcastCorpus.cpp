@@ -95,6 +95,10 @@ TEST(BroadcastCorpus, AWizardRunReachesThePickupFolder) {
     for (const std::string& name : FileNames(world.pickup))
         listing += " pickup:" + name;
     ASSERT_TRUE(delivered) << listing;
+    constexpr UINT kSendBroadcast = 2019;
+    ASSERT_TRUE(SendCommand(pane, kSendBroadcast)) << "a second request for the same broadcast";
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_EQ(1u, FileNames(world.pickup, "*.MSG").size()) << "the broadcast went once";
     client.Stop();
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_EQ(imageBytes, ReadFileBytes(image)) << "the user's image is not the client's to delete";

@@ -23,13 +23,16 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 // A client with the given doubles beside it, its wizard open on the source page.
 struct WizardRun {
-    explicit WizardRun(const std::vector<std::string>& doubles, const std::vector<std::string>& environment = {})
+    explicit WizardRun(const std::vector<std::string>& doubles, const std::vector<std::string>& environment = {},
+                       const std::string& iniExtra = "")
         : world(root.Path()) {
         for (const std::string& name : doubles) {
             const std::string built = testenv::BinaryDir() + "\\tests\\fakes\\" + name;
             CopyFileA(built.c_str(), (world.program + name).c_str(), FALSE);
         }
         world.WriteIni(world.pickup);
+        if (!iniExtra.empty())
+            WriteFileBytes(world.Ini(), ReadFileBytes(world.Ini()) + iniExtra);
         started = client.Start(world.exe, world.appdata, "", environment) && client.WaitForPane();
         if (started) {
             client.Command(kBroadcastWizard);
@@ -109,7 +112,7 @@ TEST(ViewerSource, EachViewerRunGivesAListOfItsOwnRecords) {
     EXPECT_EQ("\"" + run.world.program + "Orneby.exe\" " + pane, ReadFileBytes(run.world.program + "Orneby-args.txt"));
 
     // A record with a line break never reaches a list.
-    ASSERT_TRUE(WriteFileBytes(records, "555-2, \"Cy\", \"C Co\"\n555-3\rCOMMENTS: x\n"));
+    ASSERT_TRUE(WriteFileBytes(records, "555-2, \"Cy\", \"C Co\"\n555-3\\r\\nCOMMENTS: x\n"));
     run.wizard.Command(kContactsViewer);
     const std::string second = run.wizard.Text(kPath);
     ASSERT_FALSE(second.empty());
@@ -119,6 +122,43 @@ TEST(ViewerSource, EachViewerRunGivesAListOfItsOwnRecords) {
     EXPECT_EQ("555-1, \"Ann\", \"A Co\"\r\nEmail: bob@example.com\r\n", ReadFileBytes(first)) << "kept as it was";
     DeleteFileA(first.c_str());
     DeleteFileA(second.c_str());
+}
+
+TEST(AddressBookSource, AnExportOfThreeContactsOneWithoutFaxGivesTwoFaxEntries) {
+    WizardRun run({"Qeb.exe"}, {}, "[Personal]\r\nContactsProvider=qeb.exe\r\n");
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(run.wizard.Page(), kContacts)));
+    ASSERT_TRUE(WriteFileBytes(run.world.program + "Qeb-export.txt",
+                               "First\tLast\tCompany\tFax\r\n"
+                               "Ann\tAble\tAcme\t555-0100\r\n"
+                               "Bob\tBaker\tBeta\t\r\n"
+                               "Cy\tCole\tCorp\t555-0102\r\n"));
+    run.wizard.Command(kContactsAddressBook);
+    ASSERT_TRUE(WaitUntil([&] { return !run.wizard.Text(kPath).empty(); }));
+    const std::string source = run.wizard.Text(kPath);
+    EXPECT_EQ("555-0100, \"Ann Able\", \"Acme\"\r\n555-0102, \"Cy Cole\", \"Corp\"\r\n", ReadFileBytes(source));
+    EXPECT_EQ("555-0100, \"Ann Able\", \"Acme\"\r\n555-0102, \"Cy Cole\", \"Corp\"\r\n", run.wizard.Text(kSample));
+    DeleteFileA(source.c_str());
+}
+
+TEST(AddressBookSource, WithoutTheProvidersProgramTheContactsButtonIsOff) {
+    WizardRun run({}, {}, "[Personal]\r\nContactsProvider=qeb.exe\r\n");
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(run.wizard.Page(), kContacts)));
+}
+
+TEST(SendBroadcast, ACancelledWizardSendsNothingWhoeverAsks) {
+    WizardRun run({});
+    ASSERT_TRUE(run.started);
+    constexpr UINT kSendBroadcast = 2019;
+    ASSERT_TRUE(WriteFileBytes(run.world.root + "\\r.txt", "555-1\r\n"));
+    run.wizard.SetText(kPath, run.world.root + "\\r.txt");
+    run.wizard.Press(PSBTN_CANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(run.wizard.Sheet()); }));
+    ASSERT_TRUE(SendCommand(run.client.Pane(), kSendBroadcast)) << "as another process may post it";
+    ASSERT_TRUE(SendCommand(run.client.Pane(), kSendQueued));
+    EXPECT_TRUE(FileNames(run.world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(run.world.pickup, "*.MSG").empty());
 }
 
 // ---- hostile records ------------------------------------------------------------------------

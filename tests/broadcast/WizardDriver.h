@@ -14,6 +14,7 @@ namespace wizardtest {
 constexpr int kPath = 10151;
 constexpr int kSample = 10163;
 constexpr int kOdbc = 10164;
+constexpr int kContacts = 10167;
 constexpr int kCoverOnly = 10155;
 constexpr int kConvert = 1429;
 constexpr int kCoverList = 10156;
@@ -25,6 +26,7 @@ constexpr int kSenderEmail = 10160;
 constexpr int kPriority = 10161;
 constexpr int kBillingCode = 10162;
 constexpr UINT kBroadcastWizard = 933;
+constexpr UINT kContactsAddressBook = 2080;
 constexpr UINT kContactsViewer = 2081;
 
 class WizardDriver {

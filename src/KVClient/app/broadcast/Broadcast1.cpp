@@ -1,13 +1,17 @@
 #include "KVClient/app/broadcast/Broadcast1.h"
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "KVClient/app/AppMessages.h"
 #include "KVClient/app/broadcast/BroadcastChecks.h"
+#include "KVClient/app/contacts/ContactPicks.h"
+#include "KVClient/app/contacts/ContactsProvider.h"
+#include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/Process.h"
-#include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/res/resource.h"
 #include "owl/Application.h"
 
@@ -16,12 +20,7 @@ char ViewerListFile[260] = "";
 
 namespace {
 
-// The contacts menu's items (the address book, the fax viewer).
-constexpr UINT kContactsAddressBook = 2080;
-constexpr UINT kContactsViewer = 2081;
-
 constexpr const char* kSelectorProgram = "KVODBC.exe";
-constexpr const char* kViewerProgram = "Orneby.exe";
 
 std::string ProgramPath(const char* name) { return std::string(ProgramDirectory()) + name; }
 
@@ -52,8 +51,8 @@ DEFINE_RESPONSE_TABLE1(Broadcast1, BroadcastPage)
     EV_COMMAND(IDC_BC_ODBC, CmOdbcSource),
     EV_COMMAND(IDC_BC_CONTACTS, CmContacts),
     EV_CHILD_NOTIFY(IDC_BC_PATH, EN_CHANGE, ShowSample),
-    EV_COMMAND(kContactsAddressBook, CmContactsAddressBook),
-    EV_COMMAND(kContactsViewer, CmContactsViewer),
+    EV_COMMAND(CM_CONTACTS_ADDRESS_BOOK, CmContactsAddressBook),
+    EV_COMMAND(CM_CONTACTS_VIEWER, CmContactsViewer),
 END_RESPONSE_TABLE;
 
 Broadcast1::Broadcast1(OWL::TPropertySheet* sheet, BroadcastSourceData& data)
@@ -76,8 +75,7 @@ Broadcast1::~Broadcast1() = default;
 void Broadcast1::SetupWindow() {
     BroadcastPage::SetupWindow();
     odbc_.EnableWindow(IsExistingFile(ProgramPath(kSelectorProgram).c_str()));
-    // The contacts provider's pick comes with the contacts work; until then the button is off.
-    contacts_.EnableWindow(false);
+    contacts_.EnableWindow(IsExistingFile(ContactsProviderProgramPath(GetContactsProvider()).c_str()));
     ShowSample();
 }
 
@@ -91,14 +89,22 @@ bool Broadcast1::HasSource() {
     return data_.SourcePath[0] != '\0';
 }
 
-int Broadcast1::WizNext(PSHNOTIFY&) { return HasSource() ? 0 : -1; }
+int Broadcast1::WizNext(PSHNOTIFY&) {
+    if (!HasSource())
+        return -1;
+    DeleteContactTempFiles();
+    return 0;
+}
 
 int Broadcast1::Apply(PSHNOTIFY&) {
     HasSource();
     return PSNRET_NOERROR;
 }
 
-bool Broadcast1::QueryCancel(PSHNOTIFY&) { return true; }
+bool Broadcast1::QueryCancel(PSHNOTIFY&) {
+    DeleteContactTempFiles();
+    return true;
+}
 
 void Broadcast1::ShowSample() {
     if (!GetHandle())
@@ -110,6 +116,7 @@ void Broadcast1::ShowSample() {
 }
 
 void Broadcast1::CmBrowse() {
+    DeleteContactTempFiles();
     const std::string filters = FilterList({{"Text Files *.TXT", "*.TXT"},
                                             {"Comma Delimited Text Files *.CSV", "*.CSV"},
                                             {"All Files *.*", "*.*"}});
@@ -137,19 +144,69 @@ void Broadcast1::CmOdbcSource() {
         sheet->Show(SW_RESTORE);
 }
 
-void Broadcast1::CmContacts() {}
-void Broadcast1::CmContactsAddressBook() {}
-void Broadcast1::CmContactsExported() {}
+void Broadcast1::CmContacts() { ShowContactsMenu(GetHandle()); }
+
+void Broadcast1::CmContactsAddressBook() {
+    if (!GetContactsProvider()) {
+        // The tool reports with CM_CONTACTS_EXPORTED once its export is written.
+        // The tool may report while the pick still waits for it, before its export's name is known
+        // here: the report is kept and taken once the pick returns.
+        ContactOutputPath[0] = '\0';
+        exportReported_ = false;
+        std::string exportPath;
+        if (RunAddressBookToolPick(ContactPick::FaxRecipients, GetHandle(), exportPath)) {
+            lstrcpynA(ContactOutputPath, exportPath.c_str(), sizeof ContactOutputPath);
+            if (exportReported_)
+                CmContactsExported();
+        }
+        return;
+    }
+    DeleteContactTempFiles();
+    std::string exchange;
+    if (!RunWindowsAddressBookPick(kBroadcastExchangeFile, exchange))
+        return;
+    lstrcpynA(ContactOutputPath, exchange.c_str(), sizeof ContactOutputPath);
+    // The exchange file's lines are taken as they are, under a name of their own.
+    const std::string source = NewTempFile("kvb_");
+    if (source.empty() || !IsExistingFile(ContactOutputPath))
+        return;
+    DeleteFileA(source.c_str());
+    if (MoveFileA(ContactOutputPath, source.c_str()))
+        path_.SetText(source.c_str());
+}
+
+void Broadcast1::CmContactsExported() {
+    if (!ContactOutputPath[0]) {
+        exportReported_ = true;
+        return;
+    }
+    exportReported_ = false;
+    if (!IsExistingFile(ContactOutputPath))
+        return;
+    const std::string converted = NewTempFile("qeb");
+    if (converted.empty())
+        return;
+    {
+        std::ifstream in(ContactOutputPath);
+        std::ofstream out(converted);
+        std::string line;
+        std::getline(in, line);  // the export's first line names its fields
+        while (std::getline(in, line)) {
+            if (const std::optional<std::string> entry = ExportedContactEntry(line.c_str()))
+                out << *entry << '\n';
+        }
+    }
+    DeleteFileA(ContactOutputPath);
+    if (MoveFileA(converted.c_str(), ContactOutputPath))
+        path_.SetText(ContactOutputPath);
+}
 
 void Broadcast1::CmContactsViewer() {
-    const std::string viewer = ProgramPath(kViewerProgram);
-    if (!IsExistingFile(viewer.c_str()))
+    if (!IsExistingFile(FaxViewerPath().c_str()))
         return;
+    // Each run's records make a list of their own.
     ViewerNewList = 1;
-    const auto pane = reinterpret_cast<uintptr_t>(WorkingWindowHandle());
-    const std::string commandLine = QuotedCommandLine(viewer, std::to_string(pane));
-    long exitCode = 0;
-    RunProcess(commandLine.c_str(), exitCode, kRunPumpMessages);
+    RunFaxViewerPick(ContactPick::FaxRecipients);
     ViewerNewList = 1;
 }
 

@@ -50,6 +50,8 @@ private:
     OWL::TButton odbc_;
     OWL::TButton contacts_;
     int filterIndex_ = 0;
+    // The address-book tool reported before its pick returned.
+    bool exportReported_ = false;
 };
 
 // How long the wizard waits at most for the ODBC selector's window to go once its process ended.
