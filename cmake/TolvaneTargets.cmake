@@ -27,7 +27,8 @@ function(tolvane_copy_tiff32 name)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Tiff32> $<TARGET_FILE_DIR:${name}>)
 endfunction()
 
-# A GoogleTest program of the given sources; each test case is one ctest test, listed at ctest time
+# A GoogleTest program of the given sources, with the entry of tests/support/main (its tests, or a
+# child mode that a test starts as a process of its own); each test case is one ctest test, listed at ctest time
 # through Wine (so a plain build needs no Wine). FIXTURE names a ctest fixture every case needs
 # (a server the area's tests talk to). ENVIRONMENT adds NAME=VALUE settings to the
 # program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
@@ -49,7 +50,7 @@ function(tolvane_test name)
     list(APPEND extra_properties FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} testmain GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   tolvane_copy_tiff32(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120

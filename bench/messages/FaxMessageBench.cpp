@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const bool ok = BuildFaxMessage("", parameters, options, scheduler, attachments, coverPages, "");
+    const bool ok = BuildFaxMessage("", parameters, options, scheduler, attachments, coverPages, "", false);
     QueryPerformanceCounter(&end);
     SettingsStore::SetInstance(nullptr);
     if (!ok) {

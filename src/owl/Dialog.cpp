@@ -130,6 +130,9 @@ void TDialog::Destroy(int retVal) {
         if (!ended_) {
             ended_ = true;
             result_ = retVal;
+            // Ended by a message sent from another thread or process, the loop would otherwise
+            // sleep in GetMessage until some posted message came.
+            ::PostMessageA(nullptr, WM_NULL, 0, 0);
         }
         EnableOwner();  // before the window goes, so the owner becomes active again
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "KVClient/foundation/MessageText.h"
 #include "owl/Window.h"
 #include "support/TestEnv.h"
 
@@ -197,8 +198,9 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
-// Wine loads the rasapi32 double beside the client only when told so; a started program reads the
-// instruction from the registry (per program name), not from the environment it is given.
+// Wine loads the rasapi32 double (installed into the system folder by the fixture) only when told
+// so; a started program reads the instruction from the registry (per program name), not from the
+// environment it is given.
 class NativeRasForClient {
 public:
     static constexpr const char* kKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";
@@ -212,7 +214,7 @@ public:
     ~NativeRasForClient() { RegDeleteKeyA(HKEY_CURRENT_USER, kKey); }
 };
 
-// The dial-up before the flush, with the rasapi32 double beside the client: a connected dial lets
+// The dial-up before the flush, with the rasapi32 double: a connected dial lets
 // the faxes go; a dial that fails on every attempt leaves them queued.
 TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
     NativeRasForClient native;
@@ -229,8 +231,6 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
         SCOPED_TRACE(c.name);
         TempDir root;
         ClientWorld world(root.Path());
-        ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\rasapi32.dll").c_str(),
-                              (world.program + "rasapi32.dll").c_str(), FALSE));
         world.WriteIni(world.pickup);
         WritePrivateProfileStringA("RAS", "ConnectFirst", "Yes", world.Ini().c_str());
         WritePrivateProfileStringA("RAS", "HostProfile", "Office", world.Ini().c_str());
@@ -274,6 +274,95 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     ASSERT_TRUE(SendMessageTimeoutA(running.Pane(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
                                     30000, &answer));
     EXPECT_EQ(1u, answer);
+}
+
+// The spelling of a path through Wine's Z: drive, which maps the whole file system.
+std::string UnixDriveSpelling(const std::string& path) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[MAX_PATH * 2] = L"";
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2);
+    char* name = unixName ? unixName(wide) : nullptr;
+    if (!name)
+        return {};
+    std::string spelled = std::string("Z:") + name;
+    HeapFree(GetProcessHeap(), 0, name);
+    for (char& c : spelled)
+        if (c == '/')
+            c = '\\';
+    return spelled;
+}
+
+std::string ShortSpelling(const std::string& path) {
+    char shortPath[MAX_PATH * 2] = "";
+    const DWORD n = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+    return n && n < sizeof shortPath ? std::string(shortPath) : std::string();
+}
+
+// The same program file reached through another spelling of its path is the running client's own
+// program: each second start hands over and ends.
+TEST(HandOver, ASecondStartThroughAnotherSpellingOfTheProgramHandsOverToo) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni("");
+    const std::string doc = root.File("doc.txt");
+    WriteFileBytes(doc, "d");
+    ClientProcess running;
+    ASSERT_TRUE(running.Start(world.exe, world.appdata));
+    ASSERT_NE(nullptr, running.WaitForPane());
+
+    const struct {
+        const char* name;
+        std::string exe;
+    } spellings[] = {
+        {"8.3 form of the program folder", ShortSpelling(world.exe)},
+        {"the same file through the Z: drive", UnixDriveSpelling(world.exe)},
+    };
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(s.name);
+        ASSERT_FALSE(s.exe.empty());
+        ASSERT_NE(0, lstrcmpiA(s.exe.c_str(), world.exe.c_str())) << "another spelling";
+        ClientProcess second;
+        ASSERT_TRUE(second.Start(s.exe, world.appdata, "\"" + doc + "\""));
+        DWORD code = 99;
+        EXPECT_TRUE(second.WaitExit(30000, &code)) << "it ran on as a second client";
+        EXPECT_EQ(0u, code);
+        EXPECT_EQ(nullptr, FrameOf(second.Pid()));
+        EXPECT_TRUE(running.Running());
+    }
+    running.Stop();
+}
+
+// The tray's update request queues the client-update request and confirms it in a box.
+TEST(TrayCommands, TheUpdateRequestIsQueuedAndConfirmed) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    PostMessageA(pane, WM_COMMAND, 2017, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& [window, caption] : DialogsOf(client.Pid()))
+            if (GetDlgItem(window, 0xFFFF))
+                box = window;
+        return box != nullptr;
+    }));
+    char text[2048] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_EQ(std::string(LoadResString(8035)), text);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return DialogsOf(client.Pid()).empty(); }));
+    // The next flush delivers the request into the pickup folder.
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }, 60000));
+    client.Stop();
+    const std::string request = ReadFileBytes(world.pickup + FileNames(world.pickup, "FXG*.MSG")[0]);
+    EXPECT_NE(std::string::npos, request.find("\r\nSubject: Client update request <7.2.2>\r\n")) << request;
+    EXPECT_NE(std::string::npos, request.find("\r\nX-Pellinor-Deliver-To: Pellinor\r\n")) << request;
 }
 
 TEST(HandOver, AWindowWithTheRightTitlesInAnotherProgramIsNotTrusted) {

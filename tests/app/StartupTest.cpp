@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KVClient/app/Startup.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -106,6 +107,15 @@ TEST(StartIniPath, AppDataFromTheShellWhenTheEnvironmentHasNone) {
     EXPECT_EQ(std::string::npos, path.find('%')) << path;
     EXPECT_NE("C:\\prog\\Tolvane.ini", path);
     EXPECT_EQ("\\Pellinor\\Tolvane.ini", path.substr(path.size() - 21)) << path;
+}
+
+// The queue folder is the INI file's folder, also when that folder's name ends in a character whose
+// trail byte is 0x5C (here 受信ソ): the name is cut at the last backslash character, not byte.
+TEST(StartQueueDirectory, AJapaneseFolderNameKeepsItsLastCharacter) {
+    testenv::TempDir dir;
+    const std::string folder = dir.File("\x8e\xf3\x90\x4d\x83\x5c");
+    EXPECT_EQ(PrepareQueueDirectory(folder + "\\Tolvane.ini"), folder + "\\");
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

@@ -274,9 +274,36 @@ TEST_F(AutoFaxRun, MissingPrintedPageQueuesNothing) {
     EXPECT_FALSE(SemaphoreExists());
     EXPECT_EQ(Get("FaxParms", "AutoFax"), "Yes") << "nothing was sent, so the request is not used up";
     EXPECT_EQ(Get("FaxParms", "LastFaxNumber"), "03-5555-0101");
-    EXPECT_TRUE(client.Running()) << "runs on as a tray client";
+    EXPECT_TRUE(client.Running()) << "runs on as the tray client";
+    // It is the one client: a plain start now hands over to it and ends.
+    ClientProcess second;
+    ASSERT_TRUE(second.Start(world_.exe, world_.appdata));
+    DWORD code = 1;
+    EXPECT_TRUE(second.WaitExit(60000, &code)) << "a second client stayed";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(client.Running());
     client.Stop();
     EXPECT_TRUE(FileNames(world_.pickup, "*.MSG").empty());
+}
+
+// An auto start that has nothing to send, or whose fax could not be queued, while a client runs:
+// it ends like any other second start and leaves the queue to the running client.
+TEST_F(AutoFaxRun, AutoStartThatQueuesNothingEndsWhenAClientRuns) {
+    UsePickupFolder();
+    ClientProcess running;
+    ASSERT_TRUE(running.Start(world_.exe, world_.appdata));
+    ASSERT_NE(running.WaitForPane(), nullptr);
+
+    const std::string list = PrintJob();
+    DeleteFileA(Job().c_str());
+    ClientProcess printed;
+    ASSERT_TRUE(StartPrinted(printed, list));
+    DWORD code = 1;
+    EXPECT_TRUE(printed.WaitExit(60000, &code)) << "the auto start stayed as a second client";
+    EXPECT_EQ(code, 0u);
+    EXPECT_TRUE(running.Running());
+    running.Stop();
+    EXPECT_TRUE(Queued().empty());
 }
 
 TEST_F(AutoFaxRun, FaxThatCannotBeQueuedIsReportedAndThePageKept) {

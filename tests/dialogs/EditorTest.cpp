@@ -99,6 +99,51 @@ TEST_F(EditorTest, OkValidatesVisitedPagesAndStopsAtTheFirstInvalidOne) {
         << "a later OK starts from the first slot again; Options was never shown";
 }
 
+// A Japanese validation message longer than 255 bytes is shown cut between characters.
+TEST_F(EditorTest, ALongJapaneseValidationMessageIsCutAtACharacter) {
+    const std::string kanji = "\x97\x5c";
+    static const struct {
+        size_t leadingBytes;
+        size_t shownBytes;
+    } cases[] = {{1, 255}, {0, 254}};  // 255 bytes cut between characters, or inside one
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leadingBytes);
+        Build();
+        std::string error(c.leadingBytes, 'e');
+        while (error.size() < 300)
+            error += kanji;
+        cover->valid = false;
+        cover->errorText = error;
+        Run({
+            [&](ScriptedHost&) { Post(*editor, UM_SELECT_PAGE, 2); },
+            [&](ScriptedHost&) { Post(*editor, WM_COMMAND, CM_EDITOR_OK); },
+            [&](ScriptedHost&) {
+                ASSERT_EQ(dlgtest::MessageBoxCatcher::Boxes().size(), 1u);
+                EXPECT_EQ(dlgtest::MessageBoxCatcher::Boxes()[0].text, error.substr(0, c.shownBytes));
+            },
+        });
+        dlgtest::MessageBoxCatcher::Boxes().clear();
+        log.clear();
+        delete editor;
+        editor = nullptr;
+    }
+}
+
+// The page's buttons draw in the page's own font, not in a font of 8 pixels.
+TEST_F(EditorTest, ThePageButtonsUseThePagesFont) {
+    Build();
+    Run({
+        [&](ScriptedHost&) {
+            auto* page = editor->GetCurrentPage();
+            ASSERT_NE(page, nullptr);
+            const LRESULT pageFont = SendMessageA(page->GetHandle(), WM_GETFONT, 0, 0);
+            ASSERT_NE(pageFont, 0);
+            for (int id : {IDOK, IDCANCEL, 9})
+                EXPECT_EQ(SendMessageA(GetDlgItem(page->GetHandle(), id), WM_GETFONT, 0, 0), pageFont) << id;
+        },
+    });
+}
+
 TEST_F(EditorTest, APageWithoutErrorTextShowsItsOwnMessage) {
     Build();
     schedule->valid = false;

@@ -39,6 +39,22 @@ TEST(CalendarGeometry, SizesFollowTheCell) {
     EXPECT_EQ(g.PreviousArrow().bottom, 13);
 }
 
+// The month arrows stay in the header row whatever the font's cell height; the rows below follow.
+TEST(CalendarGeometry, ArrowsNeverReachIntoTheWeekdayRow) {
+    static const struct {
+        int cellHeight;
+        int weekdayTop;
+    } cases[] = {{8, 13}, {10, 13}, {13, 13}, {16, 16}, {20, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cellHeight);
+        const CalendarGeometry g{20, c.cellHeight};
+        EXPECT_EQ(g.WeekdayTop(), c.weekdayTop);
+        EXPECT_LE(g.PreviousArrow().bottom, g.WeekdayTop());
+        EXPECT_LE(g.NextArrow().bottom, g.WeekdayTop());
+        EXPECT_EQ(g.GridTop(), c.weekdayTop + c.cellHeight + 4);
+    }
+}
+
 TEST(CalendarGeometry, DaysAndCellsAgree) {
     const CalendarGeometry g{20, 13};
     static const struct {

@@ -83,4 +83,22 @@ TEST(PageTable, LongNamesAreCut) {
     EXPECT_EQ(PageTable::DisplayName("Child"), "Child");
 }
 
+// Names longer than 256 bytes are cut between characters, never inside a double-byte one.
+TEST(PageTableNames, LongJapaneseNamesAreCutAtACharacter) {
+    const std::string kanji = "\x94\x5c";
+    static const struct {
+        size_t leadingBytes;
+        size_t keptBytes;
+    } cases[] = {{0, 256}, {1, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leadingBytes);
+        std::string name(c.leadingBytes, 'n');
+        while (name.size() < 300)
+            name += kanji;
+        PageTable table;
+        ASSERT_TRUE(table.Add(nullptr, name.c_str(), false));
+        EXPECT_EQ(table[0].name, name.substr(0, c.keptBytes));
+    }
+}
+
 }  // namespace

@@ -221,6 +221,27 @@ TEST_F(PopupForm, CalendarOpensUnderTheEditAndKeysMoveTheDate) {
     EXPECT_EQ(Text(date), Today().Format());
 }
 
+// The calendar draws in the form's font (at least as high as that font's text) and its rows do not
+// overlap: the month arrows stay above the weekday names.
+TEST_F(PopupForm, TheCalendarDrawsInTheFormsFontWithoutOverlap) {
+    TPopupCalWin* cal = Open("03/05/2024");
+    ASSERT_NE(cal, nullptr);
+    const HFONT formFont = reinterpret_cast<HFONT>(SendMessageA(form->GetHandle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(formFont, nullptr);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, formFont);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const CalendarGeometry& g = cal->Geometry();
+    EXPECT_GE(g.cellHeight, metrics.tmHeight);
+    EXPECT_LE(g.PreviousArrow().bottom, g.WeekdayTop());
+    EXPECT_LE(g.NextArrow().bottom, g.WeekdayTop());
+    const RECT window = cal->GetWindowRect();
+    EXPECT_GE(window.bottom - window.top, g.Height());
+}
+
 TEST_F(PopupForm, MouseChoosesDaysAndPagesMonths) {
     TPopupCalWin* cal = Open("03/05/2024");  // 1 March 2024 is a Friday
     HWND hwnd = cal->GetHandle();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "KVClient/foundation/DateText.h"
+#include "support/ChildMode.h"
 
 namespace {
 
@@ -69,17 +71,19 @@ TEST(DateText, LogTimestampIsMonthFirstWithATrailingSpace) {
 }
 
 // Run by other_zones.sh under a given TZ: the header's zone is one of the offsets it names.
-TEST(DateTextZone, DISABLED_MatchesTheEnvironment) {
+TESTENV_CHILD(ZoneMatchesTheEnvironment) {
     const char* expected = getenv("TOLVANE_EXPECT_ZONE");
-    ASSERT_NE(expected, nullptr);
+    if (!expected)
+        return 2;
     char out[kDateTextSize];
     const std::string date = FormatRfc822Date(out);
     const std::string zone = date.substr(date.size() - 5);
     std::istringstream offsets(expected);
-    bool found = false;
     for (std::string offset; offsets >> offset;)
-        found = found || offset == zone;
-    EXPECT_TRUE(found) << date << " (expected one of " << expected << ")";
+        if (offset == zone)
+            return 0;
+    std::printf("%s (expected one of %s)\n", date.c_str(), expected);
+    return 1;
 }
 
 }  // namespace

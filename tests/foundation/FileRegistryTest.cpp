@@ -43,6 +43,19 @@ TEST(FileFunctions, ExistenceSizeAndDirectoryTree) {
     EXPECT_EQ(names, ".|..|\x95\x5c|");
     EXPECT_TRUE(CreateDirectoryTree((deep + "\\").c_str()));  // already there, with a trailing backslash
     EXPECT_FALSE(CreateDirectoryTree((file + "\\sub").c_str()));  // a file is in the way
+
+    // A middle level whose last character has the trail byte 0x5C (a pickup folder named 受信ソ).
+    const std::string juShinSo = "\x8e\xf3\x90\x4d\x83\x5c";
+    EXPECT_TRUE(CreateDirectoryTree(dir.File("three\\" + juShinSo + "\\sub").c_str()));
+    EXPECT_TRUE(IsDirectory(dir.File("three\\" + juShinSo + "\\sub").c_str()));
+    names.clear();
+    search = FindFirstFileA(dir.File("three\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        names += std::string(found.cFileName) + "|";
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, ".|..|" + juShinSo + "|") << "no stray folder cut at the trail byte";
 }
 
 // Each test works under its own key of HKLM in the test prefix and deletes it afterwards.

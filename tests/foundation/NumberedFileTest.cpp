@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/ScopedHandle.h"
+#include "support/ChildMode.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -108,25 +110,30 @@ TEST(LockFile, NameCreateAndRemove) {
     EXPECT_FALSE(RemoveLockFile(longPath.c_str()));
 }
 
-// Run only as a child of the test below: takes names in the shared folder once the gate opens.
-TEST(NumberedFileWorker, DISABLED_TakeNames) {
+// The child of the test below: takes names in the shared folder once the gate opens.
+TESTENV_CHILD(TakeNumberedNames) {
     const char* dir = getenv("TOLVANE_NUMBERED_DIR");
     const char* gate = getenv("TOLVANE_NUMBERED_GATE");
     const char* count = getenv("TOLVANE_NUMBERED_COUNT");
-    ASSERT_TRUE(dir && gate && count);
-    const HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, gate);
-    ASSERT_NE(event, nullptr);
-    WaitForSingleObject(event, 30000);
-    CloseHandle(event);
+    if (!dir || !gate || !count)
+        return 2;
+    {
+        const ScopedKernelHandle event(OpenEventA(SYNCHRONIZE, FALSE, gate));
+        if (!event)
+            return 3;
+        WaitForSingleObject(event.Get(), 30000);
+    }
     const std::string mine = std::to_string(GetCurrentProcessId());
     for (int i = 0, n = atoi(count); i < n; ++i) {
         char out[kNumberedNameSize];
         HANDLE file;
-        ASSERT_TRUE(CreateNumberedFile(out, dir, "FXG", "MSG", &file));
+        if (!CreateNumberedFile(out, dir, "FXG", "MSG", &file))
+            return 1;
+        const ScopedKernelHandle owned(file);
         DWORD written;
         WriteFile(file, mine.data(), static_cast<DWORD>(mine.size()), &written, nullptr);
-        CloseHandle(file);
     }
+    return 0;
 }
 
 TEST(NumberedFileProcesses, TwoWritersAtOnceGetDistinctFiles) {
@@ -139,12 +146,9 @@ TEST(NumberedFileProcesses, TwoWritersAtOnceGetDistinctFiles) {
     SetEnvironmentVariableA("TOLVANE_NUMBERED_GATE", gate.c_str());
     SetEnvironmentVariableA("TOLVANE_NUMBERED_COUNT", std::to_string(perProcess).c_str());
 
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::vector<PROCESS_INFORMATION> children;
     for (int i = 0; i < 2; ++i) {
-        std::string command = std::string("\"") + self +
-                              "\" --gtest_also_run_disabled_tests --gtest_filter=NumberedFileWorker.DISABLED_TakeNames";
+        std::string command = testenv::ChildCommandLine("TakeNumberedNames");
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};

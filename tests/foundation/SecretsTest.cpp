@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <cstring>
 #include <string>
@@ -60,7 +61,7 @@ protected:
         SettingsFixture::SetUp();
         PutCoverDirectory();
     }
-    bool IsProtected(const std::string& stored) { return stored.rfind("*P1*", 0) == 0; }
+    bool IsProtected(const std::string& stored) { return stored.rfind("*P2*", 0) == 0; }
 };
 
 TEST_F(SecretsTest, ProtectedRoundTripForEverySecret) {
@@ -120,6 +121,35 @@ TEST_F(SecretsTest, LegacyPlainValueWithItsFlagIsConverted) {
     Put("RAS", "EncryptName", "Y");
     EXPECT_STREQ(Store().GetRasLogonName(), "dialer");
     EXPECT_EQ(Ini("RAS", "EncryptName"), "Y");
+}
+
+// A value in the stored form of earlier versions, protected for the current user only, made here
+// with the platform's own calls: marker "*P1*", then the base64 of the blob.
+std::string UserProtected(const std::string& plain) {
+    static const char entropyText[] = "Tolvane client stored secret";
+    DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
+    DATA_BLOB entropy{sizeof entropyText - 1, reinterpret_cast<BYTE*>(const_cast<char*>(entropyText))};
+    DATA_BLOB out{};
+    if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return {};
+    DWORD size = 0;
+    CryptBinaryToStringA(out.pbData, out.cbData, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, nullptr, &size);
+    std::string text(size, '\0');
+    CryptBinaryToStringA(out.pbData, out.cbData, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, text.data(), &size);
+    text.resize(size);
+    LocalFree(out.pbData);
+    return "*P1*" + text;
+}
+
+TEST_F(SecretsTest, UserProtectedValueStillReadsAndIsRewrittenForTheMachine) {
+    const std::string old = UserProtected("user pw");
+    ASSERT_FALSE(old.empty());
+    Put("RAS", "LogonPassword", old.c_str());
+    EXPECT_STREQ(Store().GetRasLogonPassword(), "user pw");
+    const std::string rewritten = Ini("RAS", "LogonPassword");
+    EXPECT_TRUE(IsProtected(rewritten)) << rewritten;
+    EXPECT_EQ(rewritten.find("user pw"), std::string::npos);
+    EXPECT_STREQ(Store().GetRasLogonPassword(), "user pw");
 }
 
 TEST_F(SecretsTest, DamagedProtectedValueReadsEmptyAndStaysUntilReplaced) {

@@ -32,8 +32,7 @@ for case in "Asia/Kolkata +0530" "America/St_Johns -0330 -0230" "America/New_Yor
   WINEPREFIX="$prefix" timeout 20 wineserver -w >/dev/null 2>&1
   TZ="$zone" WINEPREFIX="$prefix" wineserver -p >/dev/null 2>&1 </dev/null
   if TZ="$zone" WINEPREFIX="$prefix" TOLVANE_EXPECT_ZONE="$*" timeout -k 5 120 wine "$exe" \
-      --gtest_also_run_disabled_tests --gtest_filter=DateTextZone.DISABLED_MatchesTheEnvironment \
-      </dev/null >"$work/out.txt" 2>&1; then
+      --child=ZoneMatchesTheEnvironment </dev/null >"$work/out.txt" 2>&1; then
     echo "$zone: ok"
   else
     echo "$zone: FAILED"; tr -d '\r' < "$work/out.txt"; status=1

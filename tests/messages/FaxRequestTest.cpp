@@ -78,17 +78,15 @@ TEST_F(FaxRequest, ScanToEmailEdgeLists) {
     for (const auto& name : QueuedMessages())
         DeleteFileA((queue_ + name).c_str());
     {
-        SCOPED_TRACE("no e-mail entries: an empty To, then the server pass");
+        SCOPED_TRACE("no e-mail entries: no e-mail pass (it could never be delivered), the server pass alone");
         ComposeRecords r;
         r.parameters.Recipients.AddString("444, \"\", \"\"");
         ASSERT_TRUE(r.Build("x@example.com"));
         const auto names = QueuedMessages();
-        ASSERT_EQ(names.size(), 2u);
-        const std::string mail = Queued(names[0]);
-        EXPECT_TRUE(Has(mail, "Received: from Pellinor for ; "));
-        EXPECT_TRUE(Has(mail, "\r\nTo: \r\n"));
-        EXPECT_FALSE(Has(mail, "X-Pellinor-Deliver-To"));
-        EXPECT_TRUE(Has(Queued(names[1]), "FAXNUMBER: 444, "));
+        ASSERT_EQ(names.size(), 1u);
+        const std::string fax = Queued(names[0]);
+        EXPECT_TRUE(Has(fax, "\r\nX-Pellinor-Deliver-To: Pellinor\r\n"));
+        EXPECT_TRUE(Has(fax, "FAXNUMBER: 444, "));
     }
 }
 
@@ -112,9 +110,9 @@ TEST_F(FaxRequest, LongValuesAreWrittenWhole) {
 }
 
 TEST_F(FaxRequest, AutoExtractCarriesTheMarkersInsteadOfRecipients) {
-    AutoExtractMode = true;
     Put("FaxParms", "EachPageSeparate", "Yes");
     ComposeRecords r;
+    r.autoExtract = true;
     r.parameters.Recipients.AddString("555, \"\", \"\"");
     strcpy(r.parameters.Subject, "S");
     ASSERT_TRUE(r.Build());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "messages/SubmissionFixture.h"
+#include "support/ChildMode.h"
 
 namespace {
 
@@ -13,19 +14,24 @@ std::string ChildRoot() {
     return root ? root : "";
 }
 
-// Run only as the child of the test below: builds a fax with a large attachment in the given root.
+// The child of the test below: builds a fax with a large attachment in the given root.
 class KilledBuildChild : public SubmissionFixture {
-protected:
+public:
     KilledBuildChild() : SubmissionFixture(ChildRoot()) {}
+    void TestBody() override {}
+    int Build() {
+        SetUp();
+        ComposeRecords r;
+        r.parameters.Recipients.AddString("1, \"\", \"\"");
+        for (int i = 0; i < 4; ++i)  // long enough to be caught half-way
+            r.attachments.Files.AddString(root_ + "\\big.bin");
+        const bool built = r.Build();
+        TearDown();
+        return built ? 0 : 1;
+    }
 };
 
-TEST_F(KilledBuildChild, DISABLED_Build) {
-    ComposeRecords r;
-    r.parameters.Recipients.AddString("1, \"\", \"\"");
-    for (int i = 0; i < 4; ++i)  // long enough to be caught half-way
-        r.attachments.Files.AddString(root_ + "\\big.bin");
-    EXPECT_TRUE(r.Build());
-}
+TESTENV_CHILD(KilledBuild) { return KilledBuildChild().Build(); }
 
 using KilledBuild = SubmissionFixture;
 
@@ -48,10 +54,7 @@ std::vector<std::string> FlushWouldTake(const std::vector<std::string>& files) {
 
 TEST_F(KilledBuild, LeavesNothingAFlushWouldTake) {
     MakeFile(root_ + "\\big.bin", 64u << 20);
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, sizeof exe);
-    std::string command = std::string("\"") + exe +
-                          "\" --gtest_filter=KilledBuildChild.DISABLED_Build --gtest_also_run_disabled_tests";
+    std::string command = testenv::ChildCommandLine("KilledBuild");
     SetEnvironmentVariableA(kRootVariable, root_.c_str());
     STARTUPINFOA start{};
     start.cb = sizeof start;

@@ -51,6 +51,7 @@ protected:
     void FilePart(const char* type, const std::string& name, const char* disposition, const std::string& source) {
         expect_ += std::string("part ") + type + " " + Field(name) + " " + disposition + " " + source + "\n";
     }
+    void NoTextLine(const std::string& line) { expect_ += "notextline " + line + "\n"; }
     void Attachment(const std::string& name, const std::string& source) {
         FilePart("application/octet-stream", name, "attachment", source);
     }
@@ -162,6 +163,99 @@ TEST_F(Corpus, BroadcastRequest) {
     Attachment("Broadcast.ini", list);
     Attachment("Fancy.cpe", cover);
     Attachment("page one.tif", image);
+}
+
+// Names whose characters have the trail byte 0x5C (the byte of a backslash), in a folder whose name
+// ends in such a character: the part names keep every character. Written out as code page 932.
+constexpr char kJuShinSo[] = "\x8e\xf3\x90\x4d\x83\x5c";           // a folder name ending in 0x5C
+constexpr char kYoteiHyo[] = "\x97\x5c\x92\xe8\x95\x5c.xls";       // schedule sheet
+constexpr char kMoushikomi[] = "\x90\x5c\x8d\x9e\x8f\x91.pdf";     // application form
+constexpr char kNoJu[] = "\x94\x5c\x8f\x5c.txt";
+
+TEST_F(Corpus, JapaneseFileNamesKeepEveryCharacter) {
+    const std::string folder = docs_ + kJuShinSo + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("111");
+    const std::string yotei = MakeFile(folder + kYoteiHyo, 10, 21);
+    const std::string moushikomi = MakeFile(folder + kMoushikomi, 11, 22);
+    const std::string noju = MakeFile(folder + kNoJu, 12, 23);
+    for (const std::string& doc : {yotei, moushikomi, noju})
+        r.attachments.Files.AddString(doc);
+    ASSERT_TRUE(r.Build());
+
+    Message("FXG000000001.MSG");
+    Deliver("Pellinor");
+    TextPart({"FAXNUMBER: 111, "});
+    Attachment(kYoteiHyo, yotei);
+    Attachment(kMoushikomi, moushikomi);
+    Attachment(kNoJu, noju);
+}
+
+// The broadcast list names its image in a Japanese folder, and a cover page that is a folder: the
+// folder is passed over as the fax request does, the image keeps its whole name.
+TEST_F(Corpus, BroadcastWithAFolderForCoverPageAndAJapaneseImageName) {
+    const std::string folder = docs_ + kJuShinSo + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    CreateDirectoryA(covers_.c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA((covers_ + "Folder.cpe").c_str(), nullptr));
+    const std::string list = root_ + "\\KVX000000002.DAT";
+    DeleteFileA(list.c_str());
+    WritePrivateProfileStringA("Recipients", "Count", "1", list.c_str());
+    WritePrivateProfileStringA("Recipients", "1", "555-1234, \"A\", \"B\"", list.c_str());
+    const std::string image = MakeFile(folder + kYoteiHyo, 99, 24);
+    WritePrivateProfileStringA("FaxParms", "Image", image.c_str(), list.c_str());
+    WritePrivateProfileStringA("FaxParms", "CoverPage", "Folder.cpe", list.c_str());
+    ASSERT_TRUE(BuildBroadcastRequest(list.c_str()));
+
+    Message("FXG000000001.MSG");
+    Header("Subject", "Broadcast fax request");
+    Deliver("Pellinor");
+    Attachment("Broadcast.ini", list);
+    Attachment(kYoteiHyo, image);
+}
+
+// Empty e-mail addresses are left out: with no address left no e-mail pass is written, and the
+// server pass carries no empty EMAILTO line.
+TEST_F(Corpus, EmptyEmailAddressesAreLeftOut) {
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("Email: ");
+    r.parameters.Recipients.AddString("777");
+    r.parameters.Recipients.AddString("Email:   ");
+    ASSERT_TRUE(r.Build("someone@example.com"));
+    ComposeRecords mixed;
+    mixed.parameters.Recipients.AddString("Email: ");
+    mixed.parameters.Recipients.AddString("Email: c@example.com");
+    mixed.parameters.Recipients.AddString("888");
+    ASSERT_TRUE(mixed.Build(""));
+
+    Message("FXG000000001.MSG");
+    Header("To", "\"Pellinor Server\" <Pellinor>");
+    Deliver("Pellinor");
+    TextPart({"FAXNUMBER: 777, "});
+    NoTextLine("EMAILTO: ");
+    NoTextLine("EMAILTO:   ");
+    Message("FXG000000002.MSG");
+    Deliver("Pellinor");
+    TextPart({"FAXNUMBER: 888, ", "EMAILTO: c@example.com"});
+    NoTextLine("EMAILTO: ");
+}
+
+// Control bytes from the INI file or the composer never reach a header or directive line.
+TEST_F(Corpus, ControlBytesAreBlankedInHeadersAndDirectives) {
+    Put("Personal", "RealName", "Taro\x07Yamada");
+    Put("Personal", "Company", "Ya\x1bmada\x01" "Co");
+    ComposeRecords r;
+    r.parameters.Recipients.AddString("555\x0b" "1234");
+    strcpy(r.parameters.Subject, "A\x01" "B\x1f" "C\tD");
+    strcpy(r.parameters.BillingCode, "B\x1b" "X");
+    ASSERT_TRUE(r.Build());
+
+    Message("FXG000000001.MSG");
+    Header("From", "\"Taro Yamada\" <taro@example.com>");
+    Header("Subject", "A B C D");
+    Deliver("Pellinor");
+    TextPart({"FAXNUMBER: 555 1234, ", "FROMCOMPANY: Ya mada Co", "BILLINGCODE: B X", "FAXSUBJECT: A B C D"});
 }
 
 TEST_F(Corpus, ClientUpdateRequest) {

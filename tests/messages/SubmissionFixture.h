@@ -76,8 +76,10 @@ struct ComposeRecords {
     FaxSchedulerData scheduler;
     FaxAttachmentsData attachments;
     FaxCoverPagesData coverPages;
+    bool autoExtract = false;
 
     bool Build(const char* scanToEmail = "", const char* scanImage = "") {
-        return BuildFaxMessage(scanToEmail, parameters, options, scheduler, attachments, coverPages, scanImage);
+        return BuildFaxMessage(scanToEmail, parameters, options, scheduler, attachments, coverPages, scanImage,
+                               autoExtract);
     }
 };

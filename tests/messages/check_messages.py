@@ -12,6 +12,7 @@ expect.txt, one statement a line:
                                ("-" for none), the disposition ("-" for none), and for a base64
                                part the Windows path of the file it must decode to
     textline LINE              the text part holds this line
+    notextline LINE            the text part has no such line
     nofile NAME                no such file in the folder
 Every message file in the folder must be named by a "message" statement.
 """
@@ -123,6 +124,8 @@ def check_message(folder, name, wanted_msg):
             lines = text.replace(b"\r\n", b"\n").split(b"\n")
             for wanted in wanted_msg["textlines"]:
                 check(decode_name(wanted) in lines, "%s: no text line %r" % (label, wanted))
+            for unwanted in wanted_msg["notextlines"]:
+                check(decode_name(unwanted) not in lines, "%s: unwanted text line %r" % (label, unwanted))
 
 
 def parse_expectations(path):
@@ -135,7 +138,7 @@ def parse_expectations(path):
             word, _, rest = raw.partition(" ")
             if word == "message":
                 current = messages.setdefault(rest, {"headers": [], "deliver": [], "parts": [],
-                                                     "textlines": [], "single": False})
+                                                     "textlines": [], "notextlines": [], "single": False})
             elif word == "nofile":
                 absent.append(rest)
             elif word == "header":
@@ -150,6 +153,8 @@ def parse_expectations(path):
                 current["parts"].append(tuple(f.replace("\x01", " ") for f in fields))
             elif word == "textline":
                 current["textlines"].append(rest)
+            elif word == "notextline":
+                current["notextlines"].append(rest)
             else:
                 raise Failure("unknown statement %r in %s" % (raw, path))
     return messages, absent

@@ -170,6 +170,15 @@ TEST_F(RasDialogRun, AConnectedDialEndsWithOkAndKeepsTheLine) {
     EXPECT_FALSE(Armed(dialogHandle_, UM_COUNTDOWN_TICK));  // removed with the window
 }
 
+// The store's shared buffer holds the password read for the dial only until the records took it.
+TEST_F(RasDialogRun, ThePasswordDoesNotStayInTheStoresSharedBuffer) {
+    const char* shared = Store().GetRasLogonName();  // every text getter answers in this buffer
+    ASSERT_EQ(Dial("dial=connect"), IDOK);
+    EXPECT_NE(rasfake::Log().find("password=pa55word"), std::string::npos);
+    const std::string buffer(shared, SettingsStore::kResultSize);
+    EXPECT_EQ(buffer.find("pa55word"), std::string::npos);
+}
+
 TEST_F(RasDialogRun, ARasErrorShowsItsTextHangsUpAndLetsTheFlushTryAgain) {
     static const struct {
         const char* script;

@@ -50,3 +50,29 @@ TEST(SmtpNotice, LastLinesWithoutStampsAndNumbers) {
     EXPECT_EQ(text, std::string(head) + "  ... 535 Incorrect authentication data\r\n" + "  ... " + cut + "\r\n" +
                         LoadResString(IDS_SMTP_NOTICE_TAIL));
 }
+
+// A transcript line of Japanese text is cut at 128 bytes only between characters.
+TEST(SmtpNotice, JapaneseLinesAreCutBetweenCharacters) {
+    const std::string stamp = "[12/16/2026 13:00:01]  [-1:1] ";  // 30 bytes
+    const std::string kanji = "\x90\x5c";
+    static const struct {
+        size_t padding;  // ASCII after the stamp, before the kanji
+        size_t keptKanji;
+    } cases[] = {
+        {0, 49},  // 30 + 98 = 128: the cut falls between characters
+        {1, 48},  // 31 + 97: the 49th character would be split, so it goes
+    };
+    char head[512];
+    FormatResString(head, sizeof head, IDS_SMTP_NOTICE_HEAD, "mail.example");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.padding);
+        std::string line = stamp + std::string(c.padding, 'p');
+        for (int i = 0; i < 80; ++i)
+            line += kanji;
+        std::string kept(c.padding, 'p');
+        for (size_t i = 0; i < c.keptKanji; ++i)
+            kept += kanji;
+        EXPECT_EQ(SmtpProtocol::NoticeText("mail.example", {line}),
+                  std::string(head) + "  ... " + kept + "\r\n" + LoadResString(IDS_SMTP_NOTICE_TAIL));
+    }
+}

@@ -90,6 +90,10 @@ TEST_F(QueuedHeader, HandMadeEdgeCases) {
          "a@example.com", "short form", {"c@example.com", "d@example.com"}},
         {"bare LF line ends", "From: lf@example.com\nSubject: lf\nX-Pellinor-Deliver-To: e@example.com\n",
          "lf@example.com", "lf", {"e@example.com"}},
+        {"empty delivery lines are passed over",
+         "From: a@example.com\r\nX-Pellinor-Deliver-To: \r\nX-Pellinor-Deliver-To: f@example.com\r\n"
+         "X-Pellinor-Deliver-To:\r\nX-Pellinor-Deliver-To: <>\r\nX-Pellinor-Deliver-To: g@example.com\r\n",
+         "a@example.com", "", {"f@example.com", "g@example.com"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +113,27 @@ TEST_F(QueuedHeader, LongValuesAreCut) {
     const std::string longSender(600, 'x');
     EXPECT_EQ(Parse("From: " + longSender + "@example.com\r\n").GetFrom(), std::string(254, 'x'));
     EXPECT_EQ(Parse("From: " + longSender + "@example.com\r\n", 0).GetFrom(), longSender + "@example.com");
+}
+
+// Japanese subjects and identifiers at the cut: 254 bytes, never half a double-byte character.
+TEST_F(QueuedHeader, LongJapaneseValuesAreCutAtACharacter) {
+    const std::string kanji = "\x95\x5c";  // one double-byte character
+    static const struct {
+        size_t leadingBytes;  // ASCII before the run of kanji
+        size_t keptBytes;
+    } cases[] = {
+        {0, 254},  // the cut falls between two characters
+        {1, 253},  // it would fall inside one: that character goes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leadingBytes);
+        std::string value(c.leadingBytes, 'a');
+        while (value.size() < 300)
+            value += kanji;
+        const QueuedMessageHeader h = Parse("Subject: " + value + "\r\nMessage-Id: " + value + "\r\n");
+        EXPECT_EQ(h.GetSubject(), value.substr(0, c.keptBytes));
+        EXPECT_EQ(h.GetMessageId(), value.substr(0, c.keptBytes));
+    }
 }
 
 TEST_F(QueuedHeader, MissingFileGivesEmptyValues) {

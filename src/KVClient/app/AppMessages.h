@@ -4,7 +4,8 @@
 #include <windows.h>
 
 #include "KVClient/foundation/TimeManager.h"       // the ticks
-#include "KVClient/transport/TransportMessages.h"  // CM_EXIT_CLIENT
+#include "KVClient/app/contacts/ContactsCommands.h"  // CM_CONTACTS_EXPORTED
+#include "KVClient/transport/TransportMessages.h"      // CM_EXIT_CLIENT
 
 constexpr UINT UM_TRAY_NOTIFY = 901;
 constexpr UINT UM_STARTUP = 921;
@@ -30,10 +31,6 @@ constexpr UINT CM_VENDOR_WEB_SITE = 2018;
 constexpr UINT CM_SEND_BROADCAST = 2019;
 constexpr UINT CM_TOGGLE_QUICK_SCAN = 4200;
 constexpr UINT CM_TOGGLE_SCAN_BUTTON_START = 4201;
-constexpr UINT CM_CONTACTS_EXPORTED = 17549;
-
-// Page framework command that closes an editor without saving.
-constexpr UINT CM_EDITOR_CANCEL_COMMAND = 300;
 
 // WM_COPYDATA record kinds.
 constexpr ULONG_PTR CD_FILE = 0x12345678;

@@ -108,6 +108,7 @@ AutoFaxOutcome SubmitAutoFaxJob(SettingsStore& store, const std::vector<std::str
         ReplaceAllNoCase(parameters->Comments, "\r\n", "%e", sizeof parameters->Comments);
     }
 
-    const bool queued = BuildFaxMessage("", *parameters, *options, *scheduler, *attachments, *coverPages, "");
+    const bool queued =
+        BuildFaxMessage("", *parameters, *options, *scheduler, *attachments, *coverPages, "", AutoExtractMode);
     return queued ? AutoFaxOutcome::Queued : AutoFaxOutcome::NotQueued;
 }

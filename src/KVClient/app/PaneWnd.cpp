@@ -8,12 +8,16 @@
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/QueueFiles.h"
+#include "KVClient/app/ScanState.h"
 #include "KVClient/app/Startup.h"
+#include "KVClient/dialogs/PageMessages.h"
+#include "KVClient/app/settings/SettingsEditor.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
+#include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
@@ -175,19 +179,13 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
     if (StartWinSock() && AutoMode &&
         (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
         AutoMode = false;
-        // A start without a printed page goes on as one that sent nothing; a fax that could not be
-        // queued keeps this client, so the user still has it.
-        const AutoFaxOutcome outcome = AutoFaxSubmit();
-        if (outcome != AutoFaxOutcome::NothingToSend) {
-            if (HANDLE other = OpenEventA(EVENT_ALL_ACCESS, FALSE, kActiveEventName)) {
-                CloseHandle(other);
-                if (outcome == AutoFaxOutcome::Queued) {
-                    PostMessage(WM_COMMAND, CM_EXIT_CLIENT);  // the running client delivers it
-                    return 0;
-                }
-            } else if (!ActiveEventHandle) {
-                ActiveEventHandle = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
-            }
+        AutoFaxSubmit();
+        // Whatever came of the submission (queued, nothing printed, not queued: the user was told
+        // and keeps the documents), this start ends when a client already runs, which delivers
+        // the queue; otherwise it becomes that client. Made atomically, as in the start-up check.
+        if (!ClaimRunningClient()) {
+            PostMessage(WM_COMMAND, CM_EXIT_CLIENT);
+            return 0;
         }
     }
     // Locks left by a client that ended without removing them would hide their faxes for ever.
@@ -195,6 +193,19 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
     ArmTick(UM_FLUSH_TICK, 60);
     ArmTick(UM_HOUSEKEEPING_TICK, 5);
     return 0;
+}
+
+bool PaneWnd::ClaimRunningClient() {
+    if (ActiveEventHandle)
+        return true;
+    HANDLE active = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+    if (active && GetLastError() != ERROR_ALREADY_EXISTS) {
+        ActiveEventHandle = active;
+        return true;
+    }
+    if (active)
+        CloseHandle(active);
+    return false;
 }
 
 bool PaneWnd::StartWinSock() {
@@ -321,11 +332,17 @@ void PaneWnd::CeScanButtonStart(OWL::TCommandEnabler& ce) {
 
 void PaneWnd::CeProperties(OWL::TCommandEnabler& ce) { ce.Enable(SettingsEditor == nullptr); }
 
-void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) { ce.Enable(!BroadcastWizard && !FaxSheet); }
+void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) {
+    ce.Enable(!BroadcastWizard && !FaxSheet && !ScanRunning() && !BroadcastListBeingWritten);
+}
 
 void PaneWnd::CeExitClient(OWL::TCommandEnabler& ce) { ce.Enable(LiveSessionCount == 0); }
 
 bool PaneWnd::MainCommandsAllowed() {
+    if (ScanRunning())
+        return false;  // the scan's own windows stay in front
+    if (BroadcastListBeingWritten)
+        return false;
     if (BroadcastWizard) {
         BringToFront(BroadcastWizard);
         return false;
@@ -360,51 +377,20 @@ void PaneWnd::CmToggleScanButtonStart() {
 
 void PaneWnd::CmSendQueued() { FlushQueue(); }
 
-// The settings editor, the composer, the wizard, scanning, About and the update request are built
-// by their own work; until it lands their commands only keep the rules of the table (a refused
-// command brings the open window forward).
-void PaneWnd::CmProperties() {
-    if (SettingsEditor) {
-        BringToFront(SettingsEditor);
+// Queues the client-update request for the server; only a queued request is confirmed.
+void PaneWnd::CmRequestUpdate() {
+    char caption[254] = "";
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+    if (!caption[0])
+        lstrcpynA(caption, "Program Information", sizeof caption);
+    if (!BuildUpdateRequest())
         return;
-    }
+    char text[1024];
+    lstrcpynA(text, LoadResString(IDS_UPDATE_REQUESTED), sizeof text);
+    ModalRun run;
+    ShowMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
 }
 
-void PaneWnd::CmAbout() {}
-void PaneWnd::CmRequestUpdate() {}
-void PaneWnd::CmSendBroadcast() {}
-void PaneWnd::CmScanAndFax() { MainCommandsAllowed(); }
-void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }
-void PaneWnd::CmScanToFile() { MainCommandsAllowed(); }
-void PaneWnd::CmBroadcastWizard() { MainCommandsAllowed(); }
-LRESULT PaneWnd::EvScannedImage(WPARAM, LPARAM) { return 0; }
-
-// ---- intake -----------------------------------------------------------------------------------
-
-LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM record) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(record);
-    if (!data || !data->lpData || data->cbData == 0)
-        return TRUE;
-    if (data->dwData == CD_FILE || data->dwData == CD_PRINTED_FILE) {
-        // The text belongs to the sender: copy it, bounded by its byte count.
-        const char* text = static_cast<const char*>(data->lpData);
-        std::string path(text, strnlen(text, data->cbData));
-        StartFiles.push_back(path);
-        if (data->dwData == CD_PRINTED_FILE)
-            SessionTempFiles.push_back(path);
-    } else if (data->dwData == CD_CONTACT_RECORD) {
-        const char* text = static_cast<const char*>(data->lpData);
-        TakeContactRecord(std::string(text, strnlen(text, data->cbData)));
-    }
-    return TRUE;
-}
-
-void PaneWnd::CmFilesReceived() {
-    if (BroadcastWizard)
-        return;
-    PostMessage(WM_COMMAND, CM_NEW_FAX);
-    PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);
-}
 
 // ---- exit -------------------------------------------------------------------------------------
 
@@ -414,9 +400,9 @@ void PaneWnd::CmExitClient() {
         // outermost run has returned.
         ModalRun::DeferExit();
         if (SettingsEditor && SettingsEditor->GetHandle())
-            SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+            SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
         if (FaxSheet && FaxSheet->GetHandle())
-            FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+            FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
         return;
     }
     if (LiveSessionCount > 0)
@@ -425,9 +411,9 @@ void PaneWnd::CmExitClient() {
         return;
     NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_, "");
     if (SettingsEditor && SettingsEditor->GetHandle())
-        SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+        SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
     if (FaxSheet && FaxSheet->GetHandle())
-        FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL_COMMAND);
+        FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
     if (OWL::TWindow* frame = GetParentObject())
         frame->CloseWindow(0);
 }

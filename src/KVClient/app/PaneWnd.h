@@ -8,8 +8,11 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "KVClient/app/broadcast/BroadcastRecords.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "owl/Window.h"
 
@@ -40,6 +43,8 @@ public:
     void FlushQueue();
     void CollectQueuedFiles();
     bool StartWinSock();
+    // An auto start becomes the running client ("Tolvane Active") unless one runs already.
+    bool ClaimRunningClient();
 
     // Opens the composer (newFax false: for the scan image), runs it and queues the fax on Send;
     // an open composer is brought forward and takes the start files.
@@ -53,6 +58,13 @@ public:
 
     // Whether the automatic exit after a session may happen now.
     bool MayExitAfterSend() const;
+
+    // Scanning (PaneWnd_scan.cpp). Scan: true when the last acquisition reported success; its
+    // pages are in StartFiles after the files that waited there, and TakeScanPages hands them
+    // out (taking them out of StartFiles).
+    bool Scan(bool quick);
+    std::vector<std::string> TakeScanPages();
+    int SelectTwainSource();
 
     DECLARE_RESPONSE_TABLE(PaneWnd);
 
@@ -125,6 +137,10 @@ private:
     HICON trayIcon_ = nullptr;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
+    std::vector<std::string> scanPages_;  // the pages of the running or last scan
+    // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
+    std::unique_ptr<BroadcastRecords> broadcastRecords_;
+    bool scanning_ = false;
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

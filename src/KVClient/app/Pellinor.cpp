@@ -6,6 +6,7 @@
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/dialogs/AppLink.h"
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/res/resource.h"
 
 namespace {
@@ -25,7 +26,7 @@ using HtmlHelpFn = HWND(WINAPI*)(HWND, const char*, UINT, DWORD_PTR);
 
 HtmlHelpFn HtmlHelpEntry() {
     static HtmlHelpFn entry = [] {
-        HMODULE control = LoadLibraryA("hhctrl.ocx");
+        HMODULE control = LoadSystemLibrary("hhctrl.ocx");
         return control ? reinterpret_cast<HtmlHelpFn>(reinterpret_cast<void*>(GetProcAddress(control, MAKEINTRESOURCEA(14))))
                        : nullptr;
     }();

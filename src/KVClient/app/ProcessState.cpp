@@ -14,4 +14,4 @@ bool FaxJustComposed = false;
 HANDLE ActiveEventHandle = nullptr;
 
 OWL::TWindow* BroadcastWizard = nullptr;
-OWL::TWindow* SettingsEditor = nullptr;
+bool BroadcastListBeingWritten = false;

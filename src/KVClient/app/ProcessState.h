@@ -43,15 +43,21 @@ extern bool FaxJustComposed;
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
 extern HANDLE ActiveEventHandle;
 
-// Windows of later work that the working window's commands look at: the broadcast wizard and the
-// settings editor's host; null while closed. Their owners set and clear them. The composer's
-// editor, FaxSheet, is the composer's own state (compose/FaxSheet.h).
+// Windows of later work that the working window's commands look at: the broadcast wizard; null
+// while closed. Its owner sets and clears it. The composer's editor, FaxSheet, is the composer's
+// own state (compose/FaxSheet.h); the settings editor's host, SettingsEditor, the settings
+// editor's (settings/SettingsEditor.h).
 extern OWL::TWindow* BroadcastWizard;
-extern OWL::TWindow* SettingsEditor;
+// While the broadcast list file is written (its reader pumps messages): the wizard, compose and
+// exit commands wait.
+extern bool BroadcastListBeingWritten;
 
 // Takes the paths out of SessionTempFiles (case-insensitive), so that no clean-up deletes them:
 // they hold a fax that could not be queued.
 void KeepSessionFiles(const std::vector<std::string>& paths);
+// Whether the full form of path lies inside the user's temporary folder (the only place where
+// files that another process names are ever deleted).
+bool InUserTemporaryFolder(const std::string& path);
 // Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
 // ".GRP" companion, and empties the list.
 void DeleteSessionFiles();

@@ -7,6 +7,7 @@
 #include "KVClient/app/AppMessages.h"
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/Startup.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "owl/Window.h"
 
 namespace {
@@ -21,21 +22,41 @@ std::string OwnProgramFile() {
     return length && length < sizeof path ? std::string(path, length) : std::string();
 }
 
+// The identity of a file (its volume and its index there), whatever spelling of the path reached
+// it: long or 8.3 names, other case, "." and "..".
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const char* path, FileIdentity* identity) {
+    ScopedKernelHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &info))
+        return false;
+    *identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
 // Whether the window's process runs this very program file.
 bool RunsOurProgram(HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (!pid)
         return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    ScopedKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process)
         return false;
     char path[MAX_PATH * 2] = "";
     DWORD length = sizeof path;
-    const bool got = QueryFullProcessImageNameA(process, 0, path, &length) != FALSE;
-    CloseHandle(process);
+    if (!QueryFullProcessImageNameA(process.Get(), 0, path, &length))
+        return false;
     static const std::string own = OwnProgramFile();
-    return got && !own.empty() && lstrcmpiA(path, own.c_str()) == 0;
+    FileIdentity theirs, ours;
+    return !own.empty() && IdentityOf(path, &theirs) && IdentityOf(own.c_str(), &ours) && theirs == ours;
 }
 
 bool HasClassAndTitle(HWND window, const char* title) {

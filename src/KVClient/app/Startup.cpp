@@ -7,6 +7,9 @@
 
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/PathText.h"
+#include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
 
@@ -80,14 +83,13 @@ std::string ResolveIniPath(const std::string& registryText, const std::string& p
     if (!ExpandEnvironmentStringsA(registryText.c_str(), path, sizeof path) || path[sizeof path - 1])
         lstrcpynA(path, registryText.c_str(), sizeof path);
     if (std::strstr(path, "%APPDATA%")) {
-        if (HMODULE shell = LoadLibraryA("SHFOLDER.DLL")) {
+        if (ScopedLibrary shell(LoadSystemLibrary("SHFOLDER.DLL")); shell) {
             using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
             auto get = reinterpret_cast<GetFolderPath>(
-                reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathA")));
+                reinterpret_cast<void*>(GetProcAddress(shell.Get(), "SHGetFolderPathA")));
             char folder[MAX_PATH] = "";
             if (get)
                 get(nullptr, 26 /* CSIDL_APPDATA */, nullptr, 0, folder);
-            FreeLibrary(shell);
             if (folder[0])
                 ReplaceFirstNoCase(path, "%APPDATA%", folder, kClientPathSize - 1);
         }
@@ -98,10 +100,11 @@ std::string ResolveIniPath(const std::string& registryText, const std::string& p
 }
 
 std::string PrepareQueueDirectory(const std::string& iniPath) {
-    std::string directory = iniPath;
-    const size_t cut = directory.find_last_of('\\');
-    if (cut != std::string::npos)
-        directory.resize(cut);
+    std::string directory = FolderPart(iniPath);
+    if (directory.empty())
+        directory = iniPath;
+    else
+        directory.pop_back();
     if (!IsDirectory(directory.c_str()))
         CreateDirectoryA(directory.c_str(), nullptr);
     return directory + "\\";
@@ -137,8 +140,6 @@ std::string ModuleDirectory() {
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     if (length == 0 || length >= sizeof path)
         return {};
-    std::string directory = path;
-    const size_t cut = directory.find_last_of('\\');
-    directory.resize(cut == std::string::npos ? 0 : cut);
-    return directory + "\\";
+    std::string directory = FolderPart(path);
+    return directory.empty() ? std::string("\\") : directory;
 }

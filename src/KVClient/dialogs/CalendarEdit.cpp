@@ -12,8 +12,18 @@
 
 namespace {
 
-HFONT MakeCalendarFont(int weight) {
-    return CreateFontA(-8, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+// The calendar draws in the font of the edit it belongs to (the dialog's), in the given weight. A
+// height of 8 pixels was readable only as a raster font that snapped to its smallest size; a
+// scalable font drawn that small is a smudge.
+HFONT MakeCalendarFont(HWND edit, int weight) {
+    HFONT base = edit ? reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)) : nullptr;
+    if (!base)
+        base = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    LOGFONTA font{};
+    if (!GetObjectA(base, sizeof font, &font))
+        return nullptr;
+    font.lfWeight = weight;
+    return CreateFontIndirectA(&font);
 }
 
 // The names of the date class are Latin-1 bytes (French has accented letters), which the Japanese
@@ -68,8 +78,9 @@ TPopupCalWin::TPopupCalWin(OWL::TWindow* parent, TCalendarEdit* edit, HINSTANCE 
     : OWL::TWindow(parent, nullptr, module), edit_(edit) {
     Attr.Style = WS_POPUP | WS_VISIBLE | WS_BORDER;
     ClearFlag(OWL::wfAutoCreate);
-    font_.Reset(MakeCalendarFont(FW_NORMAL));
-    boldFont_.Reset(MakeCalendarFont(FW_BOLD));
+    HWND editWindow = edit_ ? edit_->GetHandle() : nullptr;
+    font_.Reset(MakeCalendarFont(editWindow, FW_NORMAL));
+    boldFont_.Reset(MakeCalendarFont(editWindow, FW_BOLD));
     {
         const OWL::WindowDC screen(nullptr);
         const OWL::SelectGuard font(screen, font_.Get());
@@ -145,7 +156,8 @@ void TPopupCalWin::Paint(HDC dc, bool, RECT& area) {
 
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     HGDIOBJ oldFont = SelectObject(dc, boldFont_.Get());
-    DrawLatin1(dc, HeaderText().c_str(), {0, g.HeaderTop(), client.right, g.HeaderTop() + g.cellHeight}, DT_CENTER | DT_VCENTER);
+    DrawLatin1(dc, HeaderText().c_str(), {0, g.HeaderTop(), client.right, g.HeaderTop() + g.HeaderHeight()},
+               DT_CENTER | DT_VCENTER);
 
     SelectObject(dc, font_.Get());
     for (int i = 1; i <= 7; ++i) {

@@ -12,7 +12,10 @@ struct CalendarGeometry {
     int cellHeight = 0;
 
     int HeaderTop() const { return 0; }
-    int WeekdayTop() const { return HeaderTop() + cellHeight; }
+    // The header row holds the month name and the arrows (2 pixels from the top): never lower than
+    // the arrows, so they never reach into the weekday row.
+    int HeaderHeight() const { return cellHeight > kArrowHeight + 2 ? cellHeight : kArrowHeight + 2; }
+    int WeekdayTop() const { return HeaderTop() + HeaderHeight(); }
     int GridTop() const { return WeekdayTop() + cellHeight + 4; }
     int Width() const { return 7 * cellWidth + 2 * kMargin; }
     int Height() const { return GridTop() + 6 * cellHeight + 4; }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "KVClient/foundation/StringEdit.h"
+
 bool PageTable::Add(UIDialog* page, const char* name, bool preCreate) {
     for (PageSlot& slot : slots_) {
         if (slot.used)
@@ -9,8 +11,7 @@ bool PageTable::Add(UIDialog* page, const char* name, bool preCreate) {
         slot.used = true;
         slot.page = page;
         slot.name.assign(name ? name : "");
-        if (slot.name.size() > kMaxName)
-            slot.name.resize(kMaxName);
+        CutToCharacters(slot.name, kMaxName);
         if (preCreate) {
             slot.preCreate = true;
             slot.visited = true;

@@ -27,7 +27,6 @@ UIDialog::UIDialog(UIEditor* editor, int resourceId, int firstCaptionId, HINSTAN
     okButton_ = new OWL::TButton(this, IDOK, LoadResString(firstCaptionId), 0, 0, okWidth_, kButtonHeight);
     cancelButton_ = new OWL::TButton(this, IDCANCEL, LoadResString(IDS_PAGE_CANCEL), 0, 0, 80, kButtonHeight);
     helpButton_ = new OWL::TButton(this, kHelpId, LoadResString(IDS_PAGE_HELP), 0, 0, 80, kButtonHeight);
-    font_.Reset(CreateFontA(8, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif"));
 }
 
 // The buttons are children of the page and go with it.
@@ -41,8 +40,11 @@ void UIDialog::SetupWindow() {
     okButton_->SetWindowPos(nullptr, r.right - 150 - okWidth_, top, okWidth_, kButtonHeight, flags);
     cancelButton_->SetWindowPos(nullptr, r.right - 145, top, 65, kButtonHeight, flags);
     helpButton_->SetWindowPos(nullptr, r.right - 75, top, 65, kButtonHeight, flags);
+    // The page's own font: a font of 8 pixels was readable only as a raster font that snapped to
+    // its smallest size; a scalable one drawn that small is a smudge.
+    const WPARAM font = static_cast<WPARAM>(SendMessage(WM_GETFONT));
     for (OWL::TButton* button : {okButton_, cancelButton_, helpButton_})
-        button->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+        button->SendMessage(WM_SETFONT, font ? font : reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     anchors_ = std::make_unique<AnchorList>(GetHandle());
     anchors_->Add(IDCANCEL, kAnchorFlags);
     anchors_->Add(IDOK, kAnchorFlags);

@@ -58,7 +58,6 @@ private:
     OWL::TButton* okButton_;
     OWL::TButton* cancelButton_;
     OWL::TButton* helpButton_;
-    OWL::GdiObject<HFONT> font_;
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
 

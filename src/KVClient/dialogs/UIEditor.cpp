@@ -8,6 +8,7 @@
 #include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
 
@@ -54,14 +55,14 @@ END_RESPONSE_TABLE;
 
 UIEditor::UIEditor(const char* title, int options)
     : OWL::TPaneSplitter(nullptr, title), title_(title ? title : ""), options_(options) {
-    if (title_.size() > PageTable::kMaxName)
-        title_.resize(PageTable::kMaxName);
+    CutToCharacters(title_, PageTable::kMaxName);
     treeShare_ = ReadTreeShare();
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     treeDialog_ = new UITreeDialog(this, options_, IDD_UITREE);
     treeDialog_->EnableAutoCreate();
     if (!PendingEditorPage.empty()) {
-        initialPageName_ = PendingEditorPage.substr(0, PageTable::kMaxName);
+        initialPageName_ = PendingEditorPage;
+        CutToCharacters(initialPageName_, PageTable::kMaxName);
         PendingEditorPage.clear();
     }
 }
@@ -183,8 +184,7 @@ void UIEditor::CmOk() {
         if (!valid) {
             SelectPage(i);
             if (!error.empty()) {
-                if (error.size() >= kPageErrorTextSize)
-                    error.resize(kPageErrorTextSize - 1);
+                CutToCharacters(error, kPageErrorTextSize - 1);
                 std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
                 AppMessageBox(nullptr, error.c_str(), caption.c_str(), MB_ICONINFORMATION);
             }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "KVClient/foundation/PathText.h"
+
 namespace {
 
 // The directory of the running program, with its trailing backslash.
@@ -17,8 +19,7 @@ std::string ProgramDirectory() {
         }
         path.resize(path.size() * 2);
     }
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return FolderPart(path);
 }
 
 // Loaded by its full path only, never through the search order (the current directory could

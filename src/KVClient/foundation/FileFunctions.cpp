@@ -11,6 +11,11 @@ bool IsDirectory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool IsRegularFile(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 uint32_t GetFileSizeOf(const char* path) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -22,14 +27,15 @@ uint32_t GetFileSizeOf(const char* path) {
 }
 
 bool CreateDirectoryTree(const char* path) {
-    // Byte by byte, as the levels are cut at each backslash in turn.
+    // Each level ends at a backslash character; stepping by characters keeps the trail byte 0x5C
+    // of a double-byte character (ソ, 表) from being taken for one.
     std::string level = path;
-    for (size_t i = 0; i < level.size(); ++i) {
-        if (level[i] != '\\' || i == 0)
+    for (char* p = level.data(); *p; p = CharNextA(p)) {
+        if (*p != '\\' || p == level.data())
             continue;
-        level[i] = '\0';
+        *p = '\0';
         CreateDirectoryA(level.c_str(), nullptr);
-        level[i] = '\\';
+        *p = '\\';
     }
     return CreateDirectoryA(path, nullptr) || IsDirectory(path);
 }

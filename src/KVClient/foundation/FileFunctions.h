@@ -4,6 +4,7 @@
 
 bool FileExists(const char* path);   // a file or a directory
 bool IsDirectory(const char* path);
+bool IsRegularFile(const char* path);  // exists and is no directory
 
 // Size in bytes (32 bits) of a file opened for reading, sharing reading and writing; 0 when it
 // cannot be opened.

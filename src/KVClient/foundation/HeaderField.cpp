@@ -73,7 +73,9 @@ bool GetLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest) {
 }
 
 bool ReadHeaderField(std::istream& in, const char* fieldName, char* out, bool strip, size_t outSize,
-                     bool rewind, bool keepName) {
+                     bool rewind, bool keepName, bool* found) {
+    if (found)
+        *found = false;
     if (rewind) {
         in.clear();
         in.seekg(0);
@@ -96,6 +98,8 @@ bool ReadHeaderField(std::istream& in, const char* fieldName, char* out, bool st
         Unfold(in, logical, chunk, outSize);
     }
 
+    if (found)
+        *found = true;
     std::vector<char> value(logical.begin(), logical.end());
     value.push_back('\0');
     if (!keepName && DropThroughChar(value.data(), ':'))

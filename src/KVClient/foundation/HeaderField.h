@@ -12,6 +12,8 @@ bool GetLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest);
 // writes its unfolded value to out (at most outSize - 1 characters). With rewind the search starts
 // at the stream's beginning, otherwise at the current position (to collect repeated fields).
 // keepName keeps "Name:" in front; strip reduces an address field to the bare address. Stops at
-// the blank line that ends the header. True when the result is not empty.
+// the blank line that ends the header. True when the result is not empty; found (when given) tells
+// whether the field was there at all, so that a caller collecting repeated fields can pass over an
+// empty one.
 bool ReadHeaderField(std::istream& in, const char* fieldName, char* out, bool strip, size_t outSize,
-                     bool rewind, bool keepName);
+                     bool rewind, bool keepName, bool* found = nullptr);

@@ -1,6 +1,8 @@
-// The five stored secrets. They are kept with the platform's per-user data protection, as a
-// marker and the base64 of the protected blob; the scrambled form and the legacy plain value
-// (with its "Encrypt..." flag) of earlier versions are read and rewritten protected.
+// The five stored secrets. They are kept with the platform's data protection for this machine (an
+// INI file may be shared by every user of the machine, while a copy taken elsewhere reveals
+// nothing), as a marker and the base64 of the protected blob. Values protected for one user only,
+// the scrambled form and the legacy plain value (with its "Encrypt..." flag) of earlier versions are
+// read and rewritten in the machine's form.
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -27,8 +29,11 @@ const SettingsStore::SecretKey kAuthPassword{"FaxParms", "AUTHPassword", "Encryp
 const SettingsStore::SecretKey kRasLogonName{"RAS", "LogonName", "EncryptName"};
 const SettingsStore::SecretKey kRasLogonPassword{"RAS", "LogonPassword", "EncryptPassword"};
 
-// Never part of the base64 alphabet, so a scrambled value can never begin with it.
-const char kProtectedMarker[] = "*P1*";
+// Never part of the base64 alphabet, so a scrambled value can never begin with them. Both markers
+// have the same length.
+const char kMachineMarker[] = "*P2*";
+const char kUserMarker[] = "*P1*";  // written by earlier versions: protected for one user
+constexpr size_t kMarkerLength = sizeof kMachineMarker - 1;
 const char kEntropy[] = "Tolvane client stored secret";
 
 bool EqualsYesIgnoringCase(const char* text) {
@@ -47,18 +52,19 @@ std::string Protect(const std::string& plain) {
     DATA_BLOB in = Blob(plain.data(), plain.size());
     DATA_BLOB entropy = Blob(kEntropy, sizeof kEntropy - 1);
     DATA_BLOB out{};
-    if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr,
+                          CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE, &out))
         return {};
     std::string text(Base64EncodedLength(out.cbData) + 1, '\0');
     text.resize(Base64Encode(text.data(), out.pbData, out.cbData, 0));
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
-    return kProtectedMarker + text;
+    return kMachineMarker + text;
 }
 
 // The plain value of a protected form; false when it cannot be unprotected here.
 bool Unprotect(const char* stored, std::string* plain) {
-    const char* body = stored + strlen(kProtectedMarker);
+    const char* body = stored + kMarkerLength;
     std::vector<char> bytes(strlen(body) + 1);
     const size_t n = Base64Decoder().Decode(bytes.data(), body, strlen(body));
     DATA_BLOB in = Blob(bytes.data(), n);
@@ -106,9 +112,16 @@ const char* SettingsStore::GetSecret(const SecretKey& secret) {
         DeleteKey(secret.section, secret.legacyFlag);
     } else {
         std::string stored = ReadText(secret.section, secret.key, "", kSecretReadSize);
-        if (stored.compare(0, strlen(kProtectedMarker), kProtectedMarker) == 0) {
-            if (!Unprotect(stored.c_str(), &plain))
+        const bool machine = stored.compare(0, kMarkerLength, kMachineMarker) == 0;
+        const bool user = stored.compare(0, kMarkerLength, kUserMarker) == 0;
+        if (machine || user) {
+            if (!Unprotect(stored.c_str(), &plain)) {
                 plain.clear();  // another user's or machine's value: empty until a new one is set
+            } else if (user) {
+                const std::string converted = Protect(plain);
+                if (!converted.empty())
+                    WriteText(secret.section, secret.key, converted.c_str());
+            }
         } else if (!stored.empty()) {
             UnscrambleString(stored.data());
             plain = stored.c_str();
@@ -129,6 +142,8 @@ void SettingsStore::SetSecret(const SecretKey& secret, const char* value) {
     WriteText(secret.section, secret.key, StoredForm(plain).c_str());
     SecureZeroMemory(plain.data(), plain.size());
 }
+
+void SettingsStore::WipeSharedResult() { SecureZeroMemory(result_.data(), result_.size()); }
 
 const char* SettingsStore::GetFaxPassword() { return GetSecret(kFaxPassword); }
 void SettingsStore::SetFaxPassword(const char* value) { SetSecret(kFaxPassword, value); }

@@ -121,10 +121,12 @@ public:
     long RegisterStillImage(bool on);
     bool IsStillImageRegistered();
 
-    // The five stored secrets, plain in and out. Stored protected for the current user; older
-    // scrambled or plain values are read and rewritten protected. A value that cannot be
-    // unprotected (another user or machine) reads as empty and stays until a new one is set.
-    // Setters keep at most 189 bytes of a value (cut at a character boundary).
+    // The five stored secrets, plain in and out. Stored protected for this machine (any user of
+    // it reads them); values protected for one user by earlier versions, scrambled or plain values
+    // are read and rewritten in that form. A value that cannot be unprotected (another user's or
+    // machine's) reads as empty and stays until a new one is set. Setters keep at most 189 bytes
+    // of a value (cut at a character boundary). A getter's plain result stays in the shared buffer
+    // until the next call: the caller wipes it with WipeSharedResult once it has taken its copy.
     const char* GetFaxPassword();
     void SetFaxPassword(const char* value);
     const char* GetAuthLogon();
@@ -135,6 +137,8 @@ public:
     void SetRasLogonName(const char* value);
     const char* GetRasLogonPassword();
     void SetRasLogonPassword(const char* value);
+    // Overwrites the shared result buffer with zeros (it may hold a secret just read).
+    void WipeSharedResult();
 
     // Construction steps, public for the start-up's own use.
     void MigrateOldKeys();

@@ -197,8 +197,7 @@ const char* SettingsStore::GetQueueDirectory() {
     // The queue directory is the INI file's directory unless the start-up named it.
     std::string queue = QueueDirectory();
     if (queue.empty()) {
-        const size_t cut = iniPath_.find_last_of('\\');
-        queue = cut == std::string::npos ? std::string() : iniPath_.substr(0, cut + 1);
+        queue = FolderPart(iniPath_);
     }
     lstrcpynA(result_.data(), queue.c_str(), static_cast<int>(result_.size()));
     return result_.data();

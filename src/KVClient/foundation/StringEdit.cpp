@@ -116,6 +116,11 @@ size_t CharacterBoundary(const char* text, size_t limit) {
     }
 }
 
+void CutToCharacters(std::string& text, size_t limit) {
+    if (text.size() > limit)
+        text.resize(CharacterBoundary(text.c_str(), limit));
+}
+
 char* FindChar(const char* text, char ch) {
     if (!text)
         return nullptr;

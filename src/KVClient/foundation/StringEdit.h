@@ -4,6 +4,7 @@
 // byte; every other function works byte by byte and folds only A-Z when it ignores case.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "KVClient/foundation/StringSearch.h"
 
@@ -16,6 +17,8 @@ size_t CountChar(const char* text, char ch);
 // The length of the longest prefix of text within limit bytes that does not split a double-byte
 // character.
 size_t CharacterBoundary(const char* text, size_t limit);
+// Cuts text to at most limit bytes at a character boundary (a no-op for a shorter text).
+void CutToCharacters(std::string& text, size_t limit);
 
 // Removes the run of ch at the start (leading) or at the end of the text.
 void TrimChar(char* text, char ch, bool leading);

@@ -1,13 +1,14 @@
 #include "KVClient/foundation/SystemLibrary.h"
 
+#include "KVClient/foundation/PathText.h"
+
 std::string SystemLibraryPath(const char* fileName) {
     char folder[MAX_PATH];
     UINT length = GetSystemDirectoryA(folder, sizeof folder);
     if (length == 0 || length >= sizeof folder)
         return {};
     std::string path(folder, length);
-    if (path.back() != '\\')
-        path += '\\';
+    AppendBackslash(path);
     return path + fileName;
 }
 

@@ -17,10 +17,11 @@ struct RequestSettings {
     std::string charset;
     std::string coverDir;
     int maxFaxRecipients = 0;
+    bool autoExtract = false;
     AutoExtractMarkers markers;
 };
 
-RequestSettings ReadSettings() {
+RequestSettings ReadSettings(bool autoExtract) {
     SettingsStore& store = SettingsStore::Instance();
     RequestSettings s;
     s.queueDir = store.GetQueueDirectory();
@@ -29,7 +30,8 @@ RequestSettings ReadSettings() {
     s.charset = store.GetCharSet();
     s.coverDir = store.GetCoverPagesDirectory();
     s.maxFaxRecipients = store.GetMaxRcptsPerMessage();
-    if (AutoExtractMode) {
+    s.autoExtract = autoExtract;
+    if (autoExtract) {
         s.markers.key = store.GetAutoExtractKey();
         s.markers.email = store.GetAutoExtractEmail();
         s.markers.name = store.GetAutoExtractName();
@@ -63,7 +65,7 @@ std::vector<FilePart> FileParts(bool emailPass, const RequestSettings& settings,
         const std::string cover = SelectedCoverPage(coverPages);
         const std::string path = settings.coverDir + cover;
         // Without a chosen name the path is the cover folder itself, which is no cover page.
-        if (!cover.empty() && FileExists(path.c_str()) && !IsDirectory(path.c_str()))
+        if (!cover.empty() && IsRegularFile(path.c_str()))
             parts.push_back({FilePartKind::CoverPage, cover, path});
     }
     if (!scanImage.empty() && FileExists(scanImage.c_str()))
@@ -112,7 +114,7 @@ bool WritePass(const Pass& pass, const RequestSettings& settings, const SenderSn
         text = CommentsBodyText(parameters.Comments);
     } else {
         FaxDirectiveInputs in;
-        in.autoExtract = AutoExtractMode;
+        in.autoExtract = settings.autoExtract;
         in.markers = settings.markers;
         in.faxList = lists.fax;
         in.emailList = pass.emailList;
@@ -141,14 +143,15 @@ bool WritePass(const Pass& pass, const RequestSettings& settings, const SenderSn
 
 bool BuildFaxMessage(const char* scanToEmail, const FaxParametersData& parameters, const FaxOptionsData& options,
                      const FaxSchedulerData& scheduler, const FaxAttachmentsData& attachments,
-                     const FaxCoverPagesData& coverPages, const char* scanImagePath) {
+                     const FaxCoverPagesData& coverPages, const char* scanImagePath, bool autoExtract) {
     const SenderSnapshot sender = LoadSender();
-    const RequestSettings settings = ReadSettings();
+    const RequestSettings settings = ReadSettings(autoExtract);
     const RecipientLists lists = SplitRecipients(parameters.Recipients.Strings);
     const std::string scanImage = scanImagePath ? scanImagePath : "";
 
     std::vector<Pass> passes;
-    const bool emailPass = scanToEmail && *scanToEmail;
+    // With no address to deliver to, no e-mail pass is written: the server pass takes the fax.
+    const bool emailPass = scanToEmail && *scanToEmail && !lists.email.empty();
     if (emailPass)
         passes.push_back({true, lists.email});
     if (!emailPass)

@@ -43,11 +43,12 @@ bool BuildBroadcastRequest(const char* listFilePath) {
         return false;
     const std::string cover = ListFileValue(listFile.c_str(), "CoverPage");
     const std::string coverPath = coverDir + cover;
-    if (!cover.empty() && FileExists(coverPath.c_str()) &&
+    // A name that leads to a folder (or an empty name: the cover folder itself) is no file to send.
+    if (!cover.empty() && IsRegularFile(coverPath.c_str()) &&
         !AppendFilePart(file, FilePartKind::Attachment, cover, coverPath))
         return false;
     const std::string image = ListFileValue(listFile.c_str(), "Image");
-    if (!image.empty() && FileExists(image.c_str()) &&
+    if (!image.empty() && IsRegularFile(image.c_str()) &&
         !AppendFilePart(file, FilePartKind::Attachment, FileNamePart(image), image))
         return false;
     return file.Append(ClosingBoundary()) && file.Commit();

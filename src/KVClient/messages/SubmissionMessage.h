@@ -9,18 +9,20 @@
 // created. It steps 1, 2, ... 10000, 0, 1, ...
 extern int MessageIdCounter;
 
-// Set by the start-up when this run submits its start files for the server's recipient extraction.
+// Set by the start-up when this run submits its start files for the server's recipient extraction
+// (read by the session and the auto-fax job; the builder is given it).
 extern bool AutoExtractMode;
 
-// Writes the fax request: with a scan-to-e-mail address (only whether it is empty counts) first an
-// e-mail pass to the list's e-mail addresses, then a server pass when the list holds fax entries;
-// without one, the server pass alone. True when every file was written; the sent temporary files
+// Writes the fax request: with a scan-to-e-mail address (only whether it is empty counts) and at
+// least one e-mail address in the list, first an e-mail pass to those addresses, then a server pass
+// when the list holds fax entries; otherwise the server pass alone. With autoExtract the server
+// pass carries the extraction markers in place of the recipients. True when every file was written; the sent temporary files
 // are then deleted. False when a file could not be created or written, or an existing document
 // could not be read: that message is removed, messages completed before it stay queued, and no
 // temporary file is deleted.
 bool BuildFaxMessage(const char* scanToEmail, const FaxParametersData& parameters, const FaxOptionsData& options,
                      const FaxSchedulerData& scheduler, const FaxAttachmentsData& attachments,
-                     const FaxCoverPagesData& coverPages, const char* scanImagePath);
+                     const FaxCoverPagesData& coverPages, const char* scanImagePath, bool autoExtract);
 
 // The broadcast request for a broadcast list file, with the cover page and image the list names.
 // The list file is left for the caller to delete.

@@ -11,6 +11,12 @@ constexpr char kCrLf[] = "\r\n";
 
 bool IsLineBreakOrNul(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
+// Bytes 0x00-0x1F: none of them belongs in a header or directive value (a line break would start
+// a line of its own, the others confuse the server's reading of the line).
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+bool IsBlankOnly(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -41,7 +47,7 @@ std::string BoundaryLine() {
 std::string LineValue(std::string_view value) {
     std::string out(value);
     for (char& c : out)
-        if (IsLineBreakOrNul(c))
+        if (IsControl(c))
             c = ' ';
     return out;
 }
@@ -64,7 +70,7 @@ std::string CommentsDirectiveValue(std::string_view comments) {
         } else if (c == '\r' || c == '\n') {
             out += "%e";
         } else {
-            out += c == '\0' ? ' ' : c;
+            out += IsControl(c) ? ' ' : c;
         }
     }
     return out;
@@ -101,9 +107,12 @@ RecipientLists SplitRecipients(const std::vector<std::string>& entries) {
     const std::string_view prefix = kEmailPrefix;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         std::string entry = RecipientEntryText(*it);
-        if (StartsWith(entry, prefix))
-            lists.email.push_back(entry.substr(prefix.size()));
-        else
+        if (StartsWith(entry, prefix)) {
+            // An empty address could never be delivered and would hold the whole message.
+            std::string address = entry.substr(prefix.size());
+            if (!IsBlankOnly(address))
+                lists.email.push_back(std::move(address));
+        } else
             lists.fax.push_back(std::move(entry));
     }
     return lists;
@@ -198,11 +207,6 @@ std::string ClosingBoundary() {
     return out;
 }
 
-std::string FileNamePart(std::string_view path) {
-    const size_t slash = path.rfind('\\');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string DirectiveLine(std::string_view keyword, std::string_view value) {
     std::string out;
     Append(out, keyword, LineValue(value), kCrLf);
@@ -229,7 +233,8 @@ std::string FaxDirectivesText(const FaxDirectiveInputs& in) {
         for (size_t i = 0; i < count; ++i)
             out += DirectiveLine(i == 0 ? "FAXNUMBER: " : "CCNUMBER: ", FaxNumberValue(in.faxList[i]));
         for (const std::string& address : in.emailList)
-            out += DirectiveLine("EMAILTO: ", address);
+            if (!IsBlankOnly(address))
+                out += DirectiveLine("EMAILTO: ", address);
     }
     out += in.senderLines;
     if (!IsDefaultBillingCode(in.billingCode))

@@ -1,6 +1,6 @@
 // The texts of a submission message: header block, directive lines, part openings and the
 // Message-ID, as pure functions. Every line ends with CR LF. Values are written as stored (ANSI),
-// but never with a CR, LF or NUL that could start a line of its own.
+// but never with a control byte (0x00-0x1F): a CR or LF could start a line of its own.
 #pragma once
 #include <windows.h>
 
@@ -8,17 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "KVClient/foundation/PathText.h"  // FileNamePart, for the part names
+
 inline constexpr char kClientVersion[] = "7.2.2";
 inline constexpr char kPartBoundary[] = "Pellinor_Part_Break";
 inline constexpr char kEmailPrefix[] = "Email: ";
 
-// A value for one header or directive line: CR, LF and NUL become a space.
+// A value for one header or directive line: every control byte 0x00-0x1F becomes a space.
 std::string LineValue(std::string_view value);
 
 // A recipient entry ends at its first CR, LF or NUL.
 std::string RecipientEntryText(std::string_view entry);
 
-// "COMMENTS: " value: each CR LF pair, and any lone CR or LF, becomes "%e"; NUL becomes a space.
+// "COMMENTS: " value: each CR LF pair, and any lone CR or LF, becomes "%e"; any other control byte
+// becomes a space.
 std::string CommentsDirectiveValue(std::string_view comments);
 
 // Text part of an e-mail pass: "%e" (either case) and every CR LF, CR or LF become one CR LF, and the
@@ -26,7 +29,7 @@ std::string CommentsDirectiveValue(std::string_view comments);
 std::string CommentsBodyText(std::string_view comments);
 
 // The recipient list split into fax entries and e-mail addresses, both in the reverse of the list's
-// order; each entry cut at its first line break.
+// order; each entry cut at its first line break. An empty or blank e-mail address is left out.
 struct RecipientLists {
     std::vector<std::string> fax;
     std::vector<std::string> email;
@@ -67,9 +70,6 @@ std::string TextPartOpening(std::string_view charset);
 enum class FilePartKind { CoverPage, ScannedImage, Attachment };
 std::string FilePartOpening(FilePartKind kind, std::string_view name, bool firstInBody = false);
 std::string ClosingBoundary();
-
-// The text after the last backslash of a path.
-std::string FileNamePart(std::string_view path);
 
 // The auto-extract markers and flag that an auto-extract submission carries.
 struct AutoExtractMarkers {

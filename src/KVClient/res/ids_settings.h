@@ -1,2 +1,98 @@
-// Resource ids of the settings layer.
+// Resource ids of the settings editor, its six pages and the About pages. The numbers are fixed
+// interfaces (dialog and control ids that other programs and the tests drive).
 #pragma once
+
+// Tree texts of the settings editor, its name, and the pages' messages.
+#define IDS_SETTINGS_EDITOR_NAME 18254
+#define IDS_SETTINGS_HEADER 18255
+#define IDS_SETTINGS_PERSONAL 18256
+#define IDS_SETTINGS_SERVER 18257
+#define IDS_SETTINGS_DIALUP 18258
+#define IDS_SETTINGS_CLIENT 18259
+#define IDS_SETTINGS_SCANNER 18260
+#define IDS_SETTINGS_CONTACTS 18261
+#define IDS_NO_MAIL_SERVER 8023
+#define IDS_PICKUP_BROWSE_TITLE 20068
+#define IDS_RAS_PHONEBOOK_FAILED 2621
+
+// Personal settings page.
+#define IDD_PERSONAL_SETTINGS 4099
+#define IDC_PER_ZIP_CITY 4064
+#define IDC_PER_REAL_NAME 4051
+#define IDC_PER_EMAIL 4050
+#define IDC_PER_STREET1 4062
+#define IDC_PER_STREET2 4061
+#define IDC_PER_CITY 4060
+#define IDC_PER_STATE 4059
+#define IDC_PER_ZIP 4058
+#define IDC_PER_COMPANY 4063
+#define IDC_PER_HOME_PHONE 4057
+#define IDC_PER_HOME_FAX 4055
+#define IDC_PER_BUSINESS_PHONE 4056
+#define IDC_PER_BUSINESS_FAX 4054
+#define IDC_PER_BILLING_CODE 4053
+#define IDC_PER_FAX_PASSWORD 4052
+
+// Server settings page.
+#define IDD_SERVER_SETTINGS 4049
+#define IDC_SRV_SERVER 4002
+#define IDC_SRV_AUTH_LOGON 4006
+#define IDC_SRV_AUTH_PASSWORD 4005
+#define IDC_SRV_PORT 4000
+#define IDC_SRV_ACCOUNT 4001
+#define IDC_SRV_PICKUP 4008
+#define IDC_SRV_VERIFY_TRANSFER 4004
+#define IDC_SRV_REQUIRE_AUTH 4007
+#define IDC_SRV_STARTTLS 4010
+#define IDC_SRV_BROWSE 4009
+
+// Dial-up settings page.
+#define IDD_DIALUP_SETTINGS 2549
+#define IDC_DUP_CONNECT_FIRST 2506
+#define IDC_DUP_ATTEMPTS 2510
+#define IDC_DUP_WAIT 2512
+#define IDC_DUP_PROFILES 2503
+#define IDC_DUP_LOGON_NAME 2501
+#define IDC_DUP_LOGON_PASSWORD 2502
+#define IDC_DUP_KEEP_ALIVE 2508
+#define IDC_DUP_TIMED_SESSION 2509
+#define IDC_DUP_MINUTES 2507
+#define IDC_DUP_MINUTES_NOTE 2515
+#define IDC_DUP_NEW_PROFILE 2504
+#define IDC_DUP_EDIT_PROFILE 2505
+#define IDC_DUP_HANG_UP 2513
+
+// Client settings page.
+#define IDD_CLIENT_SETTINGS 4199
+#define IDC_CLI_SAVE_SETTINGS 4152
+#define IDC_CLI_SAVE_SUBJECT 4151
+#define IDC_CLI_AUTO_EXIT 4153
+#define IDC_CLI_EACH_PAGE 4160
+#define IDC_CLI_KEY_FAX 4155
+#define IDC_CLI_KEY_EMAIL 4161
+#define IDC_CLI_KEY_NAME 4158
+#define IDC_CLI_KEY_COMPANY 4157
+#define IDC_CLI_KEY_SUBJECT 4159
+#define IDC_CLI_KEY_COMMENTS 4156
+
+// Scanner settings page.
+#define IDD_SCANNER_SETTINGS 4249
+#define IDC_SCN_BUTTON_START 4201
+#define IDC_SCN_QUICK_SCAN 4200
+#define IDC_SCN_USE_ADF 4202
+
+// Contacts settings page.
+#define IDD_CONTACT_SETTINGS 4149
+#define IDC_CON_USE_WAB 4151
+#define IDC_CON_USE_QEB 4150
+#define IDC_CON_EDIT 4100
+
+// About pages: the text page and the picture page.
+#define IDD_ABOUT 4349
+#define IDC_ABOUT_TEXT 4801
+#define IDD_ABOUT_GRAPHIC 4849
+#define IDB_ABOUT_GRAPHIC 2073
+#define IDS_ABOUT_TECHNICAL 20043
+#define IDS_ABOUT_FIRST 20044
+#define IDS_ABOUT_LAST 20059
+#define IDS_ABOUT_TWAIN_NOTICE 20074

@@ -10,3 +10,6 @@
 #include "ids_dialogs.h"
 #include "ids_app.h"
 #include "ids_compose.h"
+#include "ids_scan.h"
+#include "ids_broadcast.h"
+#include "ids_contacts.h"

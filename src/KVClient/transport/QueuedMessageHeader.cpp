@@ -19,7 +19,7 @@ std::string ReadTextField(std::istream& in, const char* name) {
 
 void CutLonger(std::string& text, size_t maxLength) {
     if (text.size() > maxLength)
-        text.resize(maxLength - 1);
+        CutToCharacters(text, maxLength - 1);
 }
 
 }  // namespace
@@ -51,8 +51,10 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
     in.clear();
     in.seekg(0);
     recipients_.clear();
-    while (ReadHeaderField(in, "X-Pellinor-Deliver-To:", buffer.data(), true, kMaxSender, false, false))
-        recipients_.push_back(buffer.data());
+    // An empty delivery line is passed over; the lines after it still count.
+    for (bool found = true; found;)
+        if (ReadHeaderField(in, "X-Pellinor-Deliver-To:", buffer.data(), true, kMaxSender, false, false, &found))
+            recipients_.push_back(buffer.data());
 
     subject_ = ReadTextField(in, "Subject:");
     std::string subj = ReadTextField(in, "Subj:");
@@ -66,7 +68,6 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
         CutLonger(messageId_, maxLength);
     }
     for (std::string* text : {&subject_, &messageId_})
-        if (text->size() > kMaxText)
-            text->resize(kMaxText);
+        CutToCharacters(*text, kMaxText);
     return true;
 }

@@ -75,6 +75,7 @@ LRESULT RasDialog::StartDial(WPARAM, LPARAM) {
         records.SetEntry(store->GetHostProfile());
         records.SetUserName(store->GetRasLogonName());
         records.SetPassword(store->GetRasLogonPassword());
+        store->WipeSharedResult();  // the records hold the only copy, wiped after the call
     }
     RasConnection = nullptr;
     DialUpEstablished = false;

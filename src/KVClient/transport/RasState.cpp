@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
@@ -20,7 +21,7 @@ bool RasLibraryLoaded() { return reinterpret_cast<std::uintptr_t>(RasLibrary) > 
 
 bool LoadRasLibrary() {
     if (!RasLibraryLoaded())
-        RasLibrary = LoadLibraryA("rasapi32.dll");
+        RasLibrary = LoadSystemLibrary("rasapi32.dll");
     RasAvailable = RasLibraryLoaded();
     return RasAvailable;
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "KVClient/foundation/SystemLibrary.h"
+
 namespace {
 
 HMODULE library = nullptr;
@@ -43,9 +45,9 @@ bool InitSecurityProvider() {
     const bool nt = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 #pragma GCC diagnostic pop
     if (nt)
-        library = LoadLibraryA(version.dwMajorVersion > 4 ? "secur32.dll" : "security.dll");
+        library = LoadSystemLibrary(version.dwMajorVersion > 4 ? "secur32.dll" : "security.dll");
     if (!library) {
-        library = LoadLibraryA("schannel.dll");
+        library = LoadSystemLibrary("schannel.dll");
         sealEntries = true;
     }
     if (!library)

@@ -6,6 +6,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/PersonalInfo.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
@@ -211,8 +212,7 @@ void SmtpProtocol::End() {
 std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines) {
     std::string text = Format(IDS_SMTP_NOTICE_HEAD, server.c_str());
     for (std::string line : lastLines) {
-        if (line.size() > kNoticeLineLength)
-            line.resize(kNoticeLineLength);
+        CutToCharacters(line, kNoticeLineLength);
         for (int i = 0; i < 2; ++i) {  // the time stamp, then the socket and session numbers
             const size_t close = line.find(']');
             if (close != std::string::npos)
@@ -277,8 +277,7 @@ void SmtpProtocol::CancelSession() {
 
 void SmtpProtocol::ReportSocketError(int error, const char* context, bool end) {
     std::string text = session_.SocketErrorText(error);
-    if (text.size() > 128)
-        text.resize(128);
+    CutToCharacters(text, kNoticeLineLength);
     Log(text + "\r\n");
     if (context && *context)
         Log(context);

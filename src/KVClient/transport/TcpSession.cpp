@@ -8,6 +8,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SessionText.h"
@@ -278,8 +279,7 @@ void TcpSession::OnConnectEvent(int error) {
     DisarmTick(UM_CONNECT_TICK);
     if (error != 0) {
         std::string text = SocketErrorText(error);
-        if (text.size() > kMaxErrorText)
-            text.resize(kMaxErrorText);
+        CutToCharacters(text, kMaxErrorText);
         LogLine((text + "\r\n").c_str());
         if (kind_ == kSessionKindSmtp)
             Finish();

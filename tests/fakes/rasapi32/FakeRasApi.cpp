@@ -9,6 +9,8 @@
 //   dial=refuse:N     RasDialA itself returns N
 //   active=A,B        entries already connected by someone else
 //   enum=fail:N       RasEnumConnectionsA returns N
+//   entries=A,B       the default phone book's entries, in this order (RasEnumEntriesA)
+//   entries=fail:N    RasEnumEntriesA returns N
 // The progress is posted at once to the notifier window as the registered message "RasDialEvent"
 // (wParam = connection state, lParam = error), as RAS does. FakeRasReset re-reads the variable
 // and forgets every connection; FakeRasLog returns what the double was asked, one line per call.
@@ -33,6 +35,8 @@ struct Script {
     std::string dial = "pending";
     DWORD dialError = 0;
     DWORD enumError = 0;
+    std::vector<std::string> entries;
+    DWORD entriesError = 0;
 };
 
 Script script;
@@ -78,6 +82,11 @@ void Load() {
             script.dialError = code;
         } else if (key == "enum") {
             script.enumError = code;
+        } else if (key == "entries") {
+            if (value.compare(0, 5, "fail:") == 0)
+                script.entriesError = code;
+            else
+                script.entries = Split(value, ',');
         } else if (key == "active") {
             for (const std::string& name : Split(value, ','))
                 connections.push_back({NewHandle(), name});
@@ -193,6 +202,32 @@ DWORD WINAPI RasHangUpA(HRASCONN handle) {
     }
     Log("hangup " + c->entry);
     connections.erase(connections.begin() + (c - connections.data()));
+    return 0;
+}
+
+DWORD WINAPI RasEnumEntriesA(LPCSTR reserved, LPCSTR phonebook, LPRASENTRYNAMEA records, LPDWORD bytes,
+                             LPDWORD count) {
+    EnsureLoaded();
+    Log(std::string("entries phonebook=") + (phonebook ? phonebook : "(default)"));
+    if (reserved || !bytes || !count)
+        return ERROR_INVALID_PARAMETER;
+    if (script.entriesError)
+        return script.entriesError;
+    if (!records || records->dwSize != sizeof(RASENTRYNAMEA))
+        return ERROR_INVALID_SIZE;
+    const DWORD needed = static_cast<DWORD>(script.entries.size() * sizeof(RASENTRYNAMEA));
+    if (*bytes < needed) {
+        *bytes = needed;
+        *count = 0;
+        return ERROR_BUFFER_TOO_SMALL;
+    }
+    for (size_t i = 0; i < script.entries.size(); ++i) {
+        std::memset(&records[i], 0, sizeof(RASENTRYNAMEA));
+        records[i].dwSize = sizeof(RASENTRYNAMEA);
+        lstrcpynA(records[i].szEntryName, script.entries[i].c_str(), sizeof(records[i].szEntryName));
+    }
+    *bytes = needed;
+    *count = static_cast<DWORD>(script.entries.size());
     return 0;
 }
 

@@ -1,0 +1,147 @@
+// The working window's scanning: the scan itself with its options and prompts, each delivered
+// page, scan to file, the source choice, and the tray's scan commands.
+#include <memory>
+
+#include "KVClient/app/AppMessages.h"
+#include "KVClient/app/ImageLibrary.h"
+#include "KVClient/app/ModalRun.h"
+#include "KVClient/app/PaneWnd.h"
+#include "KVClient/app/ProcessState.h"
+#include "KVClient/app/ScanRun.h"
+#include "KVClient/app/ScanState.h"
+#include "KVClient/app/ScanningParms.h"
+#include "KVClient/dialogs/MessageWnd2.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/WindowPlacement.h"
+#include "KVClient/res/resource.h"
+
+namespace {
+
+// The working window's answers to the scan's questions.
+class PaneScanUi : public ScanUi {
+public:
+    explicit PaneScanUi(PaneWnd& pane) : pane_(pane) {}
+
+    bool AskOptions(ScanningParmsData& record) override {
+        ScanningParms dialog(&pane_, &record, IDD_SCANNING_PARMS);
+        ModalRun run;
+        return dialog.Execute() == IDOK;
+    }
+
+    bool AskPlacePage(int page) override {
+        char prompt[512];
+        char caption[128];
+        FormatResString(prompt, sizeof prompt, IDS_PLACE_PAGE_PROMPT, page);
+        lstrcpynA(caption, LoadResString(IDS_PLACE_PAGE_CAPTION), sizeof caption);
+        ModalRun run;
+        return ShowMessageBox(pane_.GetHandle(), prompt, caption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+    }
+
+    void ShowQuickNote() override {
+        note_ = std::make_unique<MessageWnd2>(&pane_, IDD_MESSAGEWND2);
+        if (note_->Create())
+            note_->SetText(LoadResString(IDS_QUICK_SCAN_NOTE));
+    }
+
+    void ReportAcquireError() override {
+        char text[512];
+        char caption[128];
+        lstrcpynA(text, LoadResString(IDS_SCAN_ERROR), sizeof text);
+        lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+        ModalRun run;
+        ShowMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
+    }
+
+private:
+    PaneWnd& pane_;
+    std::unique_ptr<MessageWnd2> note_;
+};
+
+bool QuickScanSetting() { return SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No"); }
+
+}  // namespace
+
+bool PaneWnd::Scan(bool quick) {
+    if (scanning_)
+        return false;
+    ScanRunningScope running;
+    scanning_ = true;
+    struct EndOfScan {
+        bool& flag;
+        ~EndOfScan() { flag = false; }
+    } endOfScan{scanning_};
+    // This scan's pages are kept apart: files handed over before or during the scan stay in
+    // StartFiles, and the pages join them after.
+    scanPages_.clear();
+    const bool feeder = SettingsStore::Instance().GetBool("FaxParms", "UseADF", "No");
+    PaneScanUi ui(*this);
+    const bool ok = RunScan(ImageLibrary::Program(), GetHandle(), quick, feeder, ui);
+    StartFiles.insert(StartFiles.end(), scanPages_.begin(), scanPages_.end());
+    return ok;
+}
+
+std::vector<std::string> PaneWnd::TakeScanPages() {
+    std::vector<std::string> pages;
+    pages.swap(scanPages_);
+    for (const std::string& page : pages) {
+        for (auto it = StartFiles.begin(); it != StartFiles.end(); ++it) {
+            if (*it == page) {
+                StartFiles.erase(it);
+                break;
+            }
+        }
+    }
+    return pages;
+}
+
+int PaneWnd::SelectTwainSource() {
+    ModalRun run;
+    return ImageLibrary::Program().SelectSource(GetHandle());
+}
+
+LRESULT PaneWnd::EvScannedImage(WPARAM dib, LPARAM) {
+    std::vector<std::string>& into = scanning_ ? scanPages_ : StartFiles;
+    return SaveScannedPage(ImageLibrary::Program(), reinterpret_cast<HGLOBAL>(dib), GetHandle(), ScanTempDirectory(),
+                           into);
+}
+
+void PaneWnd::CmScanToFile() {
+    if (!MainCommandsAllowed())
+        return;
+    // From the folder choice on, other main commands wait for this one.
+    ScanRunningScope running;
+    char title[256];
+    lstrcpynA(title, LoadResString(IDS_SCAN_FOLDER_TITLE), sizeof title);
+    char folder[MAX_PATH];
+    {
+        ModalRun run;
+        if (!BrowseForFolder(false, GetHandle(), folder, title) || !folder[0])
+            return;
+    }
+    if (!Scan(QuickScanSetting()))
+        return;
+    std::vector<std::string> notMoved;
+    MovePagesToFolder(TakeScanPages(), folder, notMoved);
+    if (notMoved.empty())
+        return;
+    // Pages that could not go into the folder stay where they are; the user learns where.
+    std::string list;
+    for (const std::string& page : notMoved)
+        list += page + "\r\n";
+    char text[4096];
+    FormatResString(text, sizeof text, IDS_SCAN_NOT_SAVED, list.c_str());
+    char caption[128];
+    lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+    ModalRun run;
+    ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
+}
+
+void PaneWnd::CmScanAndFax() {
+    if (!MainCommandsAllowed())
+        return;
+    ScannerStart = true;
+    CmNewFax();
+}
+
+void PaneWnd::CmScanAndEmail() { MainCommandsAllowed(); }

@@ -1,0 +1,49 @@
+// The working window's Properties and About commands.
+#include <string>
+
+#include "KVClient/app/ModalRun.h"
+#include "KVClient/app/PaneWnd.h"
+#include "KVClient/app/settings/About.h"
+#include "KVClient/app/settings/AboutGraphic.h"
+#include "KVClient/app/settings/SettingsEditor.h"
+#include "KVClient/dialogs/MyPropertySheet.h"
+#include "KVClient/dialogs/UIEditor.h"
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/StringEdit.h"
+#include "KVClient/res/resource.h"
+
+namespace {
+constexpr const char* kSettingsCaption = "Pellinor SMTP Client v7.2.2";
+constexpr const char* kAboutTitleFallback = "About Pellinor";
+constexpr size_t kAboutTitleMax = 253;
+}  // namespace
+
+// Also called by the delivery-failure notice and by the start-up when the queue folder is
+// missing; an editor already open is brought forward instead of a second one.
+void PaneWnd::CmProperties() {
+    if (SettingsEditor) {
+        BringToFront(SettingsEditor);
+        return;
+    }
+    BuildSettingsEditor();
+    {
+        UIEditorDlg host(nullptr, SettingsEditor, IDD_UIEDITOR);
+        host.SetCaption(kSettingsCaption);
+        ModalRun run;
+        host.Execute();
+    }
+    DeleteSettingsEditor();
+}
+
+void PaneWnd::CmAbout() {
+    std::string title = LoadResString(IDS_ABOUT_TITLE);
+    if (title.empty())
+        title = kAboutTitleFallback;
+    title.resize(CharacterBoundary(title.c_str(), kAboutTitleMax));
+    MyPropertySheet sheet(this, title.c_str(), 0, false, PSH_NOAPPLYNOW, 0);
+    // Declared after the sheet, so they are deleted before it.
+    About about(&sheet);
+    AboutGraphic graphic(&sheet);
+    ModalRun run;
+    sheet.Execute();
+}

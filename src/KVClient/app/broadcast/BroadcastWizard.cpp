@@ -1,0 +1,4 @@
+#include "KVClient/app/broadcast/BroadcastWizard.h"
+
+BroadcastWizardPages OpenWizardPages;
+bool BroadcastFinished = false;

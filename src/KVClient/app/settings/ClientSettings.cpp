@@ -1,0 +1,30 @@
+#include "KVClient/app/settings/ClientSettings.h"
+
+#include "KVClient/app/settings/SettingsFields.h"
+#include "KVClient/foundation/SettingsStore.h"
+
+void LoadClientSettings(ClientSettingsData& data, SettingsStore& store) {
+    data.SaveSettings = CheckWord(store.GetBool("FaxParms", "SaveSettings", "No"));
+    data.SaveSubject = CheckWord(store.GetBool("FaxParms", "SaveSubject", "No"));
+    data.AutoExit = CheckWord(store.GetBool("FaxParms", "AutoExit", "No"));
+    data.EachPageSeparate = CheckWord(store.GetBool("FaxParms", "EachPageSeparate", "No"));
+    CopyField(data.FaxKeyword, store.GetAutoExtractKey());
+    CopyField(data.EmailKeyword, store.GetAutoExtractEmail());
+    CopyField(data.NameKeyword, store.GetAutoExtractName());
+    CopyField(data.CompanyKeyword, store.GetAutoExtractCompany());
+    CopyField(data.SubjectKeyword, store.GetAutoExtractSubject());
+    CopyField(data.CommentsKeyword, store.GetAutoExtractFile());
+}
+
+void SaveClientSettings(const ClientSettingsData& data, SettingsStore& store) {
+    store.SetBool("FaxParms", "SaveSettings", data.SaveSettings != 0);
+    store.SetBool("FaxParms", "SaveSubject", data.SaveSubject != 0);
+    store.SetBool("FaxParms", "AutoExit", data.AutoExit != 0);
+    store.SetBool("FaxParms", "EachPageSeparate", data.EachPageSeparate != 0);
+    store.SetAutoExtractKey(data.FaxKeyword);
+    store.SetAutoExtractEmail(data.EmailKeyword);
+    store.SetAutoExtractName(data.NameKeyword);
+    store.SetAutoExtractCompany(data.CompanyKeyword);
+    store.SetAutoExtractSubject(data.SubjectKeyword);
+    store.SetAutoExtractFile(data.CommentsKeyword);
+}

@@ -1,0 +1,60 @@
+#include "KVClient/app/settings/RasSettings.h"
+
+#include "KVClient/app/settings/SettingsFields.h"
+#include "KVClient/foundation/SettingsStore.h"
+
+void LoadRasSettings(RasSettingsData& data, SettingsStore& store) {
+    data.ConnectFirst = CheckWord(store.GetBool("RAS", "ConnectFirst", "No"));
+    CopyField(data.Attempts, store.GetRedialAttemptsText());
+    CopyField(data.Wait, store.GetWaitForConnectText());
+    data.Profiles.Clear();
+    CopyField(data.LogonName, store.GetRasLogonName());
+    CopyField(data.LogonPassword, store.GetRasLogonPassword());
+    data.KeepAlive = CheckWord(store.GetBool("RAS", "KeepAlive", "No"));
+    data.TimedSession = CheckWord(store.GetBool("RAS", "TimedSession", "Yes"));
+    CopyField(data.Minutes, store.GetMinutesActiveText());
+}
+
+void CorrectRasSettings(RasSettingsData& data) {
+    if (data.TimedSession && SettingsTextToInt(data.Minutes) < 0)
+        CopyField(data.Minutes, "0");
+    if (SettingsTextToInt(data.Wait) < 0)
+        CopyField(data.Wait, "120");
+    if (SettingsTextToInt(data.Attempts) < 1)
+        CopyField(data.Attempts, "1");
+}
+
+void SaveRasSettings(const RasSettingsData& data, SettingsStore& store) {
+    store.SetBool("RAS", "ConnectFirst", data.ConnectFirst != 0);
+    store.SetBool("RAS", "KeepAlive", data.KeepAlive != 0);
+    store.SetBool("RAS", "TimedSession", data.TimedSession != 0);
+    store.SetRedialAttempts(data.Attempts);
+    store.SetWaitForConnect(data.Wait);
+    store.SetMinutesActive(data.Minutes);
+    const OWL::TComboBoxData& profiles = data.Profiles;
+    const bool chosen = profiles.SelIndex >= 0 && profiles.SelIndex < static_cast<int>(profiles.Strings.size());
+    char profile[MAX_PATH];
+    CopyField(profile, chosen ? profiles.Strings[profiles.SelIndex].c_str() : "");
+    store.SetHostProfile(profile);
+    store.SetRasLogonName(data.LogonName);
+    store.SetRasLogonPassword(data.LogonPassword);
+}
+
+void WipeRasSecrets(RasSettingsData& data) {
+    WipeField(data.LogonName);
+    WipeField(data.LogonPassword);
+}
+
+int ProfileIndexFor(const std::vector<std::string>& entries, const char* storedProfile) {
+    const std::string stored = storedProfile ? storedProfile : "";
+    if (stored.empty())
+        return -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        if (entry.size() >= stored.size() &&
+            CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, entry.c_str(), static_cast<int>(stored.size()),
+                           stored.c_str(), static_cast<int>(stored.size())) == CSTR_EQUAL)
+            return static_cast<int>(i);
+    }
+    return -1;
+}

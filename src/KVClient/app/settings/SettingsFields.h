@@ -1,0 +1,25 @@
+// The settings pages' fixed text fields: bounded copies that never split a double-byte character,
+// and wiping of fields that held a secret.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "KVClient/foundation/StringEdit.h"
+
+template <size_t N>
+void CopyField(char (&field)[N], const char* text) {
+    const char* from = text ? text : "";
+    const size_t length = CharacterBoundary(from, N - 1);
+    std::memmove(field, from, length);
+    field[length] = '\0';
+}
+
+template <size_t N>
+void WipeField(char (&field)[N]) {
+    SecureZeroMemory(field, N);
+}
+
+// The check-box word of a truth value, and back.
+inline uint16_t CheckWord(bool value) { return value ? 1 : 0; }

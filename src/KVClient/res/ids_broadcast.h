@@ -1,0 +1,31 @@
+// Resource ids of the broadcast wizard: its five page templates, their controls, the strip
+// bitmap and the Finish button's text.
+#pragma once
+
+#define IDB_BROADCAST_STRIP 107
+
+#define IDD_BROADCAST_SOURCE 10194
+#define IDD_BROADCAST_IMAGE 10195
+#define IDD_BROADCAST_COVER 10196
+#define IDD_BROADCAST_SENDER 10198
+#define IDD_BROADCAST_READY 10199
+
+#define IDC_BC_BROWSE 10150
+#define IDC_BC_PATH 10151
+#define IDC_BC_EDIT_COVERS 10152
+#define IDC_BC_NO_COVER 10154
+#define IDC_BC_COVER_ONLY 10155
+#define IDC_BC_COVER_LIST 10156
+#define IDC_BC_COMMENTS 10157
+#define IDC_BC_SENDER_NAME 10159
+#define IDC_BC_SENDER_EMAIL 10160
+#define IDC_BC_PRIORITY 10161
+#define IDC_BC_BILLING_CODE 10162
+#define IDC_BC_SAMPLE 10163
+#define IDC_BC_ODBC 10164
+#define IDC_BC_SUBJECT 10165
+#define IDC_BC_CONTACTS 10167
+#define IDC_BC_VIEW 10169
+#define IDC_BC_CONVERT_TIFF 1429
+
+#define IDS_BROADCAST_FINISH 18269

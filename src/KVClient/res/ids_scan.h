@@ -1,0 +1,22 @@
+// Resource ids of scanning: the scan options dialog and the scanning texts.
+#pragma once
+
+// The scan options dialog.
+#define IDD_SCANNING_PARMS 4499
+#define IDC_SCAN_PAGES 4450
+#define IDC_SCAN_USE_FEEDER 4451
+#define IDC_SCAN_RESOLUTION 4452
+#define IDC_SCAN_BRIGHTNESS 4453
+#define IDC_SCAN_CONTRAST 4454
+#define IDC_SCAN_BRIGHTNESS_LABEL 4455
+#define IDC_SCAN_CONTRAST_LABEL 4456
+
+// Strings.
+#define IDS_QUICK_SCAN_NOTE 8019
+#define IDS_PLACE_PAGE_PROMPT 8036
+#define IDS_PLACE_PAGE_CAPTION 8037
+#define IDS_SCAN_ERROR 8038
+#define IDS_SCAN_TO_EMAIL_PROMPT 20063
+#define IDS_SCAN_FOLDER_TITLE 20064
+#define IDS_SCAN_TO_EMAIL_CAPTION 20065
+#define IDS_SCAN_NOT_SAVED 8971

@@ -1,0 +1,130 @@
+// Scanning in the real client under Wine, through the real TWAIN path: the tray's scan to file
+// with the folder picker, the options dialog and the page prompts answered as a user would,
+// and the other main commands refused while the scan runs.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "app/ClientProcess.h"
+#include "scan/ScanTestSupport.h"
+
+using clienttest::ClientProcess;
+using clienttest::ClientWorld;
+using clienttest::DialogsOf;
+using clienttest::WaitUntil;
+
+namespace {
+
+constexpr UINT kScanToFile = 932;
+constexpr UINT kScanAndFax = 929;
+constexpr UINT kBroadcastWizard = 933;
+constexpr int kPagesEdit = 4450;
+
+// The visible dialog of the process whose caption is the given one (UTF-8); null when none.
+HWND DialogCaptioned(DWORD pid, const std::string& utf8Caption) {
+    const std::string caption = testenv::Cp932(utf8Caption);
+    for (const auto& [window, text] : DialogsOf(pid))
+        if (text == caption)
+            return window;
+    return nullptr;
+}
+
+HWND WaitForDialog(DWORD pid, const std::string& utf8Caption) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = DialogCaptioned(pid, utf8Caption)) != nullptr; }, 60000);
+    return found;
+}
+
+// Any visible dialog of the process other than the listed ones.
+HWND WaitForOtherDialog(DWORD pid, const std::vector<HWND>& known) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (const auto& [window, text] : DialogsOf(pid))
+                if (std::find(known.begin(), known.end(), window) == known.end())
+                    return (found = window) != nullptr;
+            return false;
+        },
+        60000);
+    return found;
+}
+
+// Whether a command returns at once (refused) rather than opening a window that waits.
+bool ReturnsAtOnce(HWND pane, UINT id) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 20000, &answer) != 0;
+}
+
+const char* const kOptionsCaption = "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xAA\xE3\x83\x97"
+                                    "\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3";  // the options dialog's
+const char* const kPromptCaption = "\xE3\x83\x89\xE3\x82\xAD\xE3\x83\xA5\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88"
+                                   "\xE9\x85\x8D\xE7\xBD\xAE";  // the page prompt's
+
+TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolder) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    const std::string library = testenv::BinaryDir() + "\\src\\KVClient\\IMGMAN32.dll";
+    ASSERT_TRUE(CopyFileA(library.c_str(), (world.program + "IMGMAN32.dll").c_str(), FALSE));
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    world.WriteIni(world.pickup);
+    testenv::TempDir sourceDir;
+    scantest::SourceSetup source(sourceDir.Path(), {"Pages=5", "Image1=" + scantest::Fixture("page_bw.bmp")});
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata, "",
+                             {"TOLVANE_TWAIN_SOURCE=" + sourceDir.Path() + "\\source.ini"}));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(pane, nullptr);
+
+    PostMessageA(pane, WM_COMMAND, kScanToFile, 0);
+    HWND picker = WaitForOtherDialog(client.Pid(), {});
+    ASSERT_NE(picker, nullptr) << "folder picker";
+    // While the picker is open the other main commands are refused.
+    EXPECT_TRUE(ReturnsAtOnce(pane, kScanToFile));
+    EXPECT_TRUE(ReturnsAtOnce(pane, kScanAndFax));
+    EXPECT_TRUE(ReturnsAtOnce(pane, kBroadcastWizard));
+    EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
+    // The picker opens on the desktop; OK takes it.
+    char folder[MAX_PATH] = "";
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, folder), S_OK);
+    const auto before = testenv::FileNames(folder, "KVX*.TIF");
+    PostMessageA(picker, WM_COMMAND, IDOK, 0);
+
+    HWND options = WaitForDialog(client.Pid(), kOptionsCaption);
+    ASSERT_NE(options, nullptr) << "options dialog";
+    EXPECT_TRUE(ReturnsAtOnce(pane, kScanToFile));
+    EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
+    SetDlgItemTextA(options, kPagesEdit, "2");
+    PostMessageA(options, WM_COMMAND, IDOK, 0);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        HWND prompt = WaitForDialog(client.Pid(), kPromptCaption);
+        ASSERT_NE(prompt, nullptr) << "page prompt";
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+        WaitUntil([&] { return !IsWindow(prompt); });
+    }
+    // Both pages reach the chosen folder as TIFF files.
+    std::vector<std::string> added;
+    EXPECT_TRUE(WaitUntil([&] {
+        added.clear();
+        for (const std::string& name : testenv::FileNames(folder, "KVX*.TIF"))
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                added.push_back(name);
+        return added.size() == 2;
+    }));
+    for (const std::string& name : added) {
+        const std::string path = std::string(folder) + "\\" + name;
+        EXPECT_EQ(testenv::ReadFileBytes(path).substr(0, 4), std::string("II*\0", 4));
+        DeleteFileA(path.c_str());
+    }
+    const auto lines = source.Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "enable ui=1"), 2);
+    EXPECT_TRUE(WaitUntil([&] { return DialogsOf(client.Pid()).empty(); }));
+    client.Stop();
+}
+
+}  // namespace
