@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KVClient/app/AppMessages.h"
+#include "KVClient/app/ImageLibrary.h"
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/PaneWnd.h"
 #include "KVClient/app/ProcessState.h"
@@ -41,15 +42,20 @@ public:
     bool ScanAndEmail() const override { return ::ScanAndEmail; }
     void ClearScanStart() override { ::ScannerStart = ::ScanAndEmail = false; }
     HWND WorkingWindow() const override { return MainPane ? MainPane->GetHandle() : nullptr; }
-    // Scanning, client-side printing and the contact pickers join here as they are built.
-    bool ScannerAvailable() override { return false; }
-    void SelectScannerSource() override {}
-    bool Scan(bool) override { return false; }
+    bool ScannerAvailable() override { return ImageLibrary::Program().SourceAvailable(WorkingWindow()); }
+    void SelectScannerSource() override {
+        if (MainPane)
+            MainPane->SelectTwainSource();
+    }
+    bool Scan(bool quick, std::vector<std::string>& pages) override {
+        if (!MainPane)
+            return false;
+        const bool ok = MainPane->Scan(quick);
+        pages = MainPane->TakeScanPages();
+        return ok;
+    }
+    // Client-side printing joins here once it is built: until then nothing is printed.
     int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
-    bool AskEmailRecipient(HWND, std::string&) override { return false; }
-    void ShowContactsMenu(HWND) override {}
-    std::vector<std::string> PickAddressBookContacts(HWND) override { return {}; }
-    void PickViewerContacts() override {}
 };
 
 PaneComposeApplication paneComposeApplication;

@@ -2,7 +2,7 @@
 
 namespace {
 
-// No application: nothing started, nothing to scan, print or pick.
+// No application: nothing started, nothing to scan or print.
 class NoApplication : public ComposeApplication {
 public:
     std::vector<std::string>& StartFiles() override { return files_; }
@@ -14,12 +14,8 @@ public:
     HWND WorkingWindow() const override { return nullptr; }
     bool ScannerAvailable() override { return false; }
     void SelectScannerSource() override {}
-    bool Scan(bool) override { return false; }
+    bool Scan(bool, std::vector<std::string>&) override { return false; }
     int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
-    bool AskEmailRecipient(HWND, std::string&) override { return false; }
-    void ShowContactsMenu(HWND) override {}
-    std::vector<std::string> PickAddressBookContacts(HWND) override { return {}; }
-    void PickViewerContacts() override {}
 
 private:
     std::vector<std::string> files_;

@@ -4,36 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/TimeFormat.h"
-
-std::string FirstLine(std::string_view text) {
-    const size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
-    return std::string(text.substr(0, end));
-}
-
-namespace {
-
-// The first line of a field cut to at most limit bytes without splitting a character.
-std::string Cut(const char* field, size_t limit) {
-    const std::string line = FirstLine(field ? field : "");
-    return line.substr(0, CharacterBoundary(line.c_str(), limit));
-}
-
-}  // namespace
-
-std::string FaxRecipientEntry(const char* number, const char* name, const char* company) {
-    constexpr size_t kDecoration = std::strlen(", \"\", \"\"");
-    size_t room = kRecipientEntryLimit - kDecoration;
-    const std::string n = Cut(number, room);
-    room -= n.size();
-    const std::string who = Cut(name, room);
-    room -= who.size();
-    const std::string firm = Cut(company, room);
-    return n + ", \"" + who + "\", \"" + firm + "\"";
-}
-
-std::string EmailRecipientEntry(const char* address) { return "Email: " + Cut(address, kEmailAddressLimit); }
 
 std::string PriorityInRange(const char* priority) {
     const char* text = priority ? priority : "";

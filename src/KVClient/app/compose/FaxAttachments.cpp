@@ -175,9 +175,9 @@ void FaxAttachments::CmRemove() {
 
 void FaxAttachments::CmScan() {
     ComposeApplication& app = ComposeApp();
-    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
+    std::vector<std::string> pages;
+    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No"), pages))
         return;
-    const std::vector<std::string> pages = app.StartFiles();
     for (const std::string& page : pages)
         AddFile(page.c_str());
 }

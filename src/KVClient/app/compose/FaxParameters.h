@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KVClient/app/compose/ComposePage.h"
+#include "KVClient/app/contacts/ContactsCommands.h"
 #include "KVClient/messages/ComposeRecords.h"
 
 namespace OWL {
@@ -16,9 +17,6 @@ class TButton;
 
 // Command the page posts to itself after a scanner start.
 constexpr UINT CM_SCAN_FINISHED = 931;
-// The contacts menu's commands.
-constexpr UINT CM_CONTACTS_ADDRESS_BOOK = 2080;
-constexpr UINT CM_CONTACTS_VIEWER = 2081;
 
 class FaxParameters : public ComposePage {
 public:
@@ -36,9 +34,6 @@ public:
     int RecipientLimit() const { return limit_; }
     // Entries in the list control (the record's before the window exists).
     int RecipientCount() const;
-    // Adds an entry unless the list has one that begins with it or the limit is reached; the
-    // text is cut at its first line break. True when it was added.
-    bool AddEntryOnce(const std::string& entry);
     // A fax viewer's record sent to the working window while the composer is open.
     void AddContactRecord(const char* text);
 
@@ -66,4 +61,5 @@ private:
     int limit_;
 
     bool InList(const std::string& entry) const;
+    void EnableSend();
 };

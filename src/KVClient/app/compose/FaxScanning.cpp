@@ -52,9 +52,9 @@ void FaxScanning::CmSelectSource() { ComposeApp().SelectScannerSource(); }
 
 void FaxScanning::CmAcquire() {
     ComposeApplication& app = ComposeApp();
-    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
+    std::vector<std::string> pages;
+    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No"), pages))
         return;
-    const std::vector<std::string> pages = app.StartFiles();
     for (const std::string& page : pages) {
         if (!FileExists(page.c_str()))
             continue;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using ScopedChangeWatch = ScopedHandle<HANDLE, FindCloseChangeNotification>;
-using ScopedMenu = ScopedHandle<HMENU, DestroyMenu>;
+using ScopedChangeWatch = OWL::Scoped<HANDLE, FindCloseChangeNotification>;
+using ScopedMenu = OWL::Scoped<HMENU, DestroyMenu>;
 
 constexpr DWORD kWatchStepMs = 50;
 constexpr uint32_t kFilledSize = 6;  // an exchange file larger than this has been filled
