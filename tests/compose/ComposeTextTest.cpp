@@ -4,6 +4,7 @@
 #include <string>
 
 #include "KVClient/app/compose/ComposeText.h"
+#include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/app/compose/FaxScheduler.h"
 #include "KVClient/messages/TimeFormat.h"
 

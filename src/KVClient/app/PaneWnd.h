@@ -56,6 +56,9 @@ public:
     void CmNewFax();
     void CmFilesReceived();
 
+    // A contact record of the fax viewer while the composer is open.
+    void TakeContactRecord(const std::string& entry);
+
     // Whether the automatic exit after a session may happen now.
     bool MayExitAfterSend() const;
 
@@ -81,8 +84,6 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
-    // A contact record of the fax viewer while the composer is open.
-    void TakeContactRecord(const std::string& entry);
 
     void CmAbout();
     void CmVendorWebSite();

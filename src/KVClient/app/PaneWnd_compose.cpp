@@ -131,7 +131,8 @@ void PaneWnd::Compose(bool newFax, const char* initialRecipient) {
     SettingsStore& store = SettingsStore::Instance();
     if (result == IDOK) {
         queued = BuildFaxMessage(recipient.c_str(), Composer.Parameters->Data(), Composer.Options->Data(),
-                                 Composer.Scheduler->Data(), attachments, Composer.CoverPages->Data(), ScanImagePath);
+                                 Composer.Scheduler->Data(), attachments, Composer.CoverPages->Data(), ScanImagePath,
+                                 AutoExtractMode);
         if (queued) {
             FaxJustComposed = true;
             ExitAfterSend = store.GetBool("FaxParms", "AutoExit", "No");

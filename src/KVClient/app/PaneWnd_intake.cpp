@@ -10,6 +10,7 @@
 #include "KVClient/app/broadcast/BroadcastWizard.h"
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/app/contacts/InputDialog.h"
+#include "KVClient/foundation/TemporaryFolder.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void TakeFile(const IntakeRecord& record) {
     StartFiles.push_back(record.Text);
     // A printed document is this run's to delete, but only where the client's own printed files
     // lie; a path elsewhere is a plain file.
-    if (record.Kind == IntakeKind::PrintedFile && InUserTemporaryFolder(record.Text))
+    if (record.Kind == IntakeKind::PrintedFile && InTemporaryFolder(record.Text.c_str()))
         SessionTempFiles.push_back(record.Text);
 }
 

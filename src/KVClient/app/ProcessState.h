@@ -55,9 +55,6 @@ extern bool BroadcastListBeingWritten;
 // Takes the paths out of SessionTempFiles (case-insensitive), so that no clean-up deletes them:
 // they hold a fax that could not be queued.
 void KeepSessionFiles(const std::vector<std::string>& paths);
-// Whether the full form of path lies inside the user's temporary folder (the only place where
-// files that another process names are ever deleted).
-bool InUserTemporaryFolder(const std::string& path);
 // Deletes every file of SessionTempFiles that lies in the user's temporary folder, with its
 // ".GRP" companion, and empties the list.
 void DeleteSessionFiles();

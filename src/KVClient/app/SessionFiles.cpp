@@ -31,11 +31,6 @@ void KeepSessionFiles(const std::vector<std::string>& paths) {
                            SessionTempFiles.end());
 }
 
-bool InUserTemporaryFolder(const std::string& path) {
-    const std::string full = FullPath(path);
-    return !full.empty() && InTemporaryFolder(full);
-}
-
 void DeleteSessionFiles() {
     for (const std::string& path : SessionTempFiles) {
         if (!InTemporaryFolder(path.c_str()))
