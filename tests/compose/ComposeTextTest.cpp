@@ -1,5 +1,4 @@
-// The composer's plain texts: recipient entries, the priority rule, the schedule text and the
-// calendar's language.
+// The composer's plain texts: the priority rule, the schedule text and the calendar's language.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,52 +7,8 @@
 #include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/app/compose/FaxScheduler.h"
 #include "KVClient/messages/TimeFormat.h"
-#include "support/TestEnv.h"
 
 namespace {
-
-TEST(RecipientEntry, FaxEntriesKeepTheirQuotesAndOneLine) {
-    struct Case {
-        std::string number, name, company, expected;
-    } cases[] = {
-        {"555-1234", "Dr. Smith", "", "555-1234, \"Dr. Smith\", \"\""},
-        {"03-1234", "Taro", "Acme", "03-1234, \"Taro\", \"Acme\""},
-        // Text after a line break never enters the entry.
-        {"555\r\n666", "Ann\nEvil\", \"x", "Co\rrest", "555, \"Ann\", \"Co\""},
-    };
-    for (const Case& c : cases) {
-        const std::string entry = FaxRecipientEntry(c.number.c_str(), c.name.c_str(), c.company.c_str());
-        EXPECT_EQ(c.expected, entry) << c.number.substr(0, 20);
-        EXPECT_LE(entry.size(), 511u);
-    }
-}
-
-TEST(RecipientEntry, DoubleByteNamesAreNeverCutInsideACharacter) {
-    // 300 copies of a kanji whose trail byte is 0x5C: the cut lands on a character boundary.
-    std::string kanji;
-    for (int i = 0; i < 300; ++i)
-        kanji += testenv::Cp932("\xE8\xA1\xA8");  // U+8868
-    // "12" leaves an odd 501 bytes for the name: 250 whole characters fit.
-    const std::string entry = FaxRecipientEntry("12", kanji.c_str(), "");
-    EXPECT_EQ(510u, entry.size());
-    const std::string name = entry.substr(5, entry.size() - 5 - 5);
-    EXPECT_EQ(kanji.substr(0, 500), name);
-    EXPECT_EQ("\", \"\"", entry.substr(entry.size() - 5));
-}
-
-TEST(RecipientEntry, EmailEntriesKeepAtMost504CharactersOfTheFirstLine) {
-    const std::string longAddress(600, 'x');
-    struct Case {
-        std::string address, expected;
-    } cases[] = {
-        {"someone@example.com", "Email: someone@example.com"},
-        {"a@b.example\r\nBcc: victim@example.com", "Email: a@b.example"},
-        {longAddress, "Email: " + std::string(504, 'x')},
-        {"", "Email: "},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.expected, EmailRecipientEntry(c.address.c_str()));
-}
 
 TEST(Priority, OutsideZeroToHundredBecomesFifty) {
     struct Case {

@@ -60,19 +60,6 @@ public:
     int PrintUnsupportedAttachments(FaxAttachmentsData& attachments, HWND owner) override {
         return ::PrintUnsupportedAttachments(attachments.Files.Strings, OWL::TWindow::FromHandle(owner));
     }
-    bool AskEmailRecipient(HWND parent, std::string& address) override {
-        const std::string caption = LoadResString(IDS_FAX_SEND_CAPTION);
-        const std::string prompt = LoadResString(IDS_FAX_IMAGE_DESTINATION);
-        InputDialog prompter(OWL::TWindow::FromHandle(parent), caption.c_str(), prompt.c_str(),
-                             InputDialog::kEmailTemplate);
-        if (prompter.Execute() != IDOK)
-            return false;
-        address = prompter.GetText();
-        return true;
-    }
-    void ShowContactsMenu(HWND page) override { ::ShowContactsMenu(page); }
-    std::vector<std::string> PickAddressBookContacts(HWND page) override { return PickFaxRecipientEntries(page); }
-    void PickViewerContacts() override { RunFaxViewerPick(ContactPick::FaxRecipients); }
 };
 
 PaneComposeApplication paneComposeApplication;

@@ -2,7 +2,7 @@
 
 namespace {
 
-// No application: nothing started, nothing to scan, print or pick.
+// No application: nothing started, nothing to scan or print.
 class NoApplication : public ComposeApplication {
 public:
     std::vector<std::string>& StartFiles() override { return files_; }
@@ -17,10 +17,6 @@ public:
     bool Scan(bool) override { return false; }
     std::vector<std::string> TakeScanPages() override { return {}; }
     int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
-    bool AskEmailRecipient(HWND, std::string&) override { return false; }
-    void ShowContactsMenu(HWND) override {}
-    std::vector<std::string> PickAddressBookContacts(HWND) override { return {}; }
-    void PickViewerContacts() override {}
 
 private:
     std::vector<std::string> files_;

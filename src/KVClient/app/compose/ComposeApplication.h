@@ -1,7 +1,6 @@
 // What the composer's pages ask of the application: its start files and scan image, its start
-// flags, the scanner, client-side printing and the contact pickers. The working window installs
-// its implementation; without one the pages see empty state, no scanner, nothing to print and no
-// contact programs (as in a client where those programs are missing).
+// flags, the scanner and client-side printing. The working window installs its implementation;
+// without one the pages see empty state, no scanner and nothing to print.
 #pragma once
 #include <windows.h>
 
@@ -36,15 +35,6 @@ public:
 
     // Prints the attachments the server cannot convert; 0 when the fax may go.
     virtual int PrintUnsupportedAttachments(FaxAttachmentsData& attachments, HWND owner) = 0;
-
-    // The e-mail recipient prompt: true with the address when the user confirmed one.
-    virtual bool AskEmailRecipient(HWND parent, std::string& address) = 0;
-    // The contacts menu of the recipients page at the cursor (its commands go to the page).
-    virtual void ShowContactsMenu(HWND page) = 0;
-    // The fax-recipient pick through the address book: the recipient entries picked.
-    virtual std::vector<std::string> PickAddressBookContacts(HWND page) = 0;
-    // The fax viewer pick; its records reach the recipients page through the working window.
-    virtual void PickViewerContacts() = 0;
 };
 
 // Installs the application's implementation (null: the built-in empty one). Not owned.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/TimeFormat.h"
 
 std::string PriorityInRange(const char* priority) {

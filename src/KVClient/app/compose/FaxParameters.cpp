@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "KVClient/app/compose/ComposeApplication.h"
-#include "KVClient/app/compose/ComposeText.h"
-#include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/app/compose/FaxCoverPages.h"
 #include "KVClient/app/compose/FaxSheet.h"
+#include "KVClient/app/contacts/ContactPicks.h"
+#include "KVClient/app/contacts/InputDialog.h"
+#include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
@@ -81,8 +82,7 @@ void FaxParameters::CmPageShown() {
     RefreshSendButton();
     ComposeApplication& app = ComposeApp();
     if (app.ScanAndEmail())
-        if (HWND send = GetDlgItem(IDOK))
-            ::EnableWindow(send, TRUE);
+        EnableSend();
     if (app.ScanAndEmail() || app.ScannerStart()) {
         app.ClearScanStart();
         PostMessage(WM_COMMAND, CM_SCAN_FINISHED);
@@ -143,19 +143,14 @@ bool FaxParameters::InList(const std::string& entry) const {
            LB_ERR;
 }
 
-bool FaxParameters::AddEntryOnce(const std::string& text) {
-    std::string entry = CutAtLineEnd(text.c_str());
-    entry.resize(CharacterBoundary(entry.c_str(), kMaxRecipientEntry));
-    if (entry.empty() || !GetHandle() || InList(entry))
-        return false;
-    if (limit_ != 0 && recipients_->GetCount() >= limit_)
-        return false;
-    recipients_->AddString(entry.c_str());
-    return true;
+void FaxParameters::EnableSend() {
+    if (HWND send = GetDlgItem(IDOK))
+        ::EnableWindow(send, TRUE);
 }
 
 void FaxParameters::AddContactRecord(const char* text) {
-    AddEntryOnce(text ? text : "");
+    if (GetHandle())
+        AddRecipientEntry(recipients_->GetHandle(), text ? text : "", limit_);
     RefreshSendButton();
 }
 
@@ -182,28 +177,27 @@ void FaxParameters::CmRemoveRecipients() {
 }
 
 void FaxParameters::CmEmailRecipient() {
-    std::string address;
-    if (ComposeApp().AskEmailRecipient(GetHandle(), address)) {
-        recipients_->AddString(EmailRecipientEntry(address.c_str()).c_str());
+    const std::string caption = LoadResString(IDS_FAX_SEND_CAPTION);
+    const std::string prompt = LoadResString(IDS_FAX_IMAGE_DESTINATION);
+    // While it runs the prompt is the open e-mail prompt: the fax viewer's picks go into it.
+    InputDialog dialog(this, caption.c_str(), prompt.c_str(), InputDialog::kEmailTemplate);
+    if (dialog.Execute() == IDOK) {
+        recipients_->AddString(EmailRecipientEntry(dialog.GetText()).c_str());
         RefreshSendButton();
     }
     CheckRecipientLimit();
 }
 
-void FaxParameters::CmContacts() { ComposeApp().ShowContactsMenu(GetHandle()); }
+void FaxParameters::CmContacts() { ShowContactsMenu(GetHandle()); }
 
 void FaxParameters::CmContactsAddressBook() {
-    bool added = false;
-    for (const std::string& entry : ComposeApp().PickAddressBookContacts(GetHandle()))
-        added = AddEntryOnce(entry) || added;
-    if (added)
-        if (HWND send = GetDlgItem(IDOK))
-            ::EnableWindow(send, TRUE);
+    if (PickFaxRecipients(GetHandle(), recipients_->GetHandle(), limit_) > 0)
+        EnableSend();
     CheckRecipientLimit();
 }
 
 void FaxParameters::CmContactsViewer() {
-    ComposeApp().PickViewerContacts();
+    RunFaxViewerPick(ContactPick::FaxRecipients);
     CheckRecipientLimit();
 }
 

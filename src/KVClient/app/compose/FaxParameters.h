@@ -34,9 +34,6 @@ public:
     int RecipientLimit() const { return limit_; }
     // Entries in the list control (the record's before the window exists).
     int RecipientCount() const;
-    // Adds an entry unless the list has one that begins with it or the limit is reached; the
-    // text is cut at its first line break. True when it was added.
-    bool AddEntryOnce(const std::string& entry);
     // A fax viewer's record sent to the working window while the composer is open.
     void AddContactRecord(const char* text);
 
@@ -64,4 +61,5 @@ private:
     int limit_;
 
     bool InList(const std::string& entry) const;
+    void EnableSend();
 };
