@@ -15,6 +15,10 @@ ClientWorld::ClientWorld(const std::string& rootPath)
     const std::string built = testenv::BinaryDir() + "\\src\\KVClient\\Tolvane.exe";
     if (!CopyFileA(built.c_str(), exe.c_str(), FALSE))
         std::fprintf(stderr, "cannot copy %s: error %lu\n", built.c_str(), GetLastError());
+    // The TIFF writer the client binds at load time ships beside it.
+    const std::string tiff = testenv::BinaryDir() + "\\src\\KVClient\\Tiff32.dll";
+    if (!CopyFileA(tiff.c_str(), (program + "Tiff32.dll").c_str(), FALSE))
+        std::fprintf(stderr, "cannot copy %s: error %lu\n", tiff.c_str(), GetLastError());
 }
 
 void ClientWorld::WriteIni(const std::string& pickupPath) const {

@@ -15,3 +15,4 @@
 #include "ids_contacts.h"
 #include "ids_fixdeliv.h"
 #include "ids_printing.h"
+#include "ids_cover.h"

@@ -2,9 +2,13 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
 #include "KVClient/app/broadcast/BroadcastChecks.h"
 #include "KVClient/app/broadcast/BroadcastListFile.h"
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
 
 DEFINE_RESPONSE_TABLE1(Broadcast2, BroadcastPage)
@@ -63,8 +67,13 @@ bool Broadcast2::CheckImage() {
         return false;
     if (!convert_.IsChecked())
         return true;
-    // Client-side printing of a document the server cannot convert comes with the printing work;
-    // until then the image goes as chosen.
+    // A document the server cannot convert is printed to the fax printer driver; its output
+    // replaces the image (a type that needs no printing stays as chosen).
+    std::vector<std::string> list{data_.Image};
+    if (PrintUnsupportedAttachments(list, this) != 0)
+        return false;
+    if (!list.empty())
+        lstrcpynA(data_.Image, list.front().c_str(), sizeof data_.Image);
     TransferData(OWL::TTransferDirection::SetData);
     return true;
 }

@@ -63,7 +63,10 @@ FaxCoverPages::FaxCoverPages(UIEditor* editor, int resourceId) : ComposePage(edi
     SetTransferBuffer(data_.get());
 }
 
-FaxCoverPages::~FaxCoverPages() { Destroy(); }
+FaxCoverPages::~FaxCoverPages() {
+    Destroy();
+    DeletePreviewImages();
+}
 
 void FaxCoverPages::SetupWindow() {
     ComposePage::SetupWindow();
@@ -184,12 +187,3 @@ void FaxCoverPages::CmEditCovers() {
     UpdateCoverControls();
 }
 
-void FaxCoverPages::CmPreview() {
-    // The preview renders the chosen cover page filled in with this fax; a chosen file that does
-    // not exist ends it without a message. No renderer is linked into this build yet, so a found
-    // file shows nothing either.
-    TransferData(OWL::TTransferDirection::GetData);
-    const std::string path = ChosenCoverPath(*data_, CoverDirectory().c_str());
-    if (path.empty())
-        return;
-}

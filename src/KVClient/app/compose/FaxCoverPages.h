@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KVClient/app/compose/ComposePage.h"
 #include "KVClient/messages/ComposeRecords.h"
@@ -44,6 +45,10 @@ private:
     OWL::TButton* editCovers_;
     OWL::TButton* preview_;
     std::unique_ptr<FaxCoverPagesData> data_;
+    // Images this compose's previews wrote; deleted when the compose ends (one a viewer still
+    // holds open is left).
+    std::vector<std::string> previewImages_;
+    void DeletePreviewImages();
 };
 
 // The cover file chosen in the list, as a full path in the cover directory; empty when nothing is
