@@ -78,7 +78,9 @@ TEST_F(ComposeClient, ASecondStartHandsItsFileToTheOpenComposer) {
 }
 
 TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
-    // The attached document is held open without sharing: the message cannot be written.
+    // The attached document is held open without sharing: the message cannot be written. (Sent as
+    // it is: this case is about the builder, not client-side printing.)
+    Put("FaxParms", "ClientSidePrint", "No");
     const std::string document = root.File("KVXlocked.pdf");
     testenv::WriteFileBytes(document, "%PDF-1.4 the only copy");
     OpenComposer();
