@@ -13,6 +13,6 @@
 #include "ids_scan.h"
 #include "ids_broadcast.h"
 #include "ids_contacts.h"
-#include "ids_fixdeliv.h"
+#include "ids_queue.h"
 #include "ids_printing.h"
 #include "ids_cover.h"
