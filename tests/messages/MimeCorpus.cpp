@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "KVClient/messages/SubmissionText.h"
 #include "messages/SubmissionFixture.h"
@@ -72,11 +73,18 @@ TEST_F(Corpus, FaxWithEveryKindOfPart) {
     const std::string cover = MakeFile(covers_ + "Generic.cpe", 700, 7);
     const std::string image = MakeFile(docs_ + "scan.tif", 46, 8);
     static const size_t sizes[] = {0, 1, 2, 3, 45, 46, 3 * 1024 * 1024 + 1};
-    std::vector<std::string> docs;
-    for (size_t n : sizes)
-        docs.push_back(MakeFile(docs_ + "doc" + std::to_string(n) + ".bin", n, static_cast<unsigned>(n)));
+    // Each document with the part name it must go out under, written out.
+    std::vector<std::pair<std::string, std::string>> named;
+    for (size_t n : sizes) {
+        const std::string name = "doc" + std::to_string(n) + ".bin";
+        named.emplace_back(name, MakeFile(docs_ + name, n, static_cast<unsigned>(n)));
+    }
     // A Japanese file name (code page 932 bytes) with a blank in it.
-    docs.push_back(MakeFile(docs_ + "\x8c\xa9\x90\xcf \x8f\x91.pdf", 1000, 9));
+    const std::string japanese = "\x8c\xa9\x90\xcf \x8f\x91.pdf";
+    named.emplace_back(japanese, MakeFile(docs_ + japanese, 1000, 9));
+    std::vector<std::string> docs;
+    for (const auto& [name, path] : named)
+        docs.push_back(path);
     for (const std::string& doc : docs)
         r.attachments.Files.AddString(doc);
     ASSERT_TRUE(r.Build("", image.c_str()));
@@ -90,8 +98,8 @@ TEST_F(Corpus, FaxWithEveryKindOfPart) {
               "EMAILTO: bob@example.com", "COMMENTS: first%esecond"});
     Attachment("Generic.cpe", cover);
     FilePart("image/tiff", "fax.tif", "-", image);
-    for (const std::string& doc : docs)
-        Attachment(FileNamePart(doc), doc);
+    for (const auto& [name, path] : named)
+        Attachment(name, path);
 }
 
 TEST_F(Corpus, ScanToEmailThenServerPass) {
