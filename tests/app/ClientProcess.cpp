@@ -75,6 +75,27 @@ std::vector<char> EnvironmentWith(std::vector<std::string> settings) {
 
 }  // namespace
 
+HWND WaitForDialog(DWORD pid, const std::string& caption, DWORD waitMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (const auto& [window, text] : DialogsOf(pid))
+                if (text == caption) {
+                    found = window;
+                    return true;
+                }
+            return false;
+        },
+        waitMs);
+    return found;
+}
+
+std::string BoxText(HWND box) {
+    char text[2048] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    return text;
+}
+
 HWND FrameOf(DWORD pid) {
     Search search{pid, "Pellinor Client Frame", nullptr};
     EnumWindows(FindOwnWindow, reinterpret_cast<LPARAM>(&search));

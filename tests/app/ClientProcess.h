@@ -62,6 +62,10 @@ std::string NoticeQueuedFile(HWND notice);
 
 // The top-level windows of a process whose class is the dialog class, with their captions.
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
+// The first dialog of the process with that caption once it shows, or null when none did.
+HWND WaitForDialog(DWORD pid, const std::string& caption, DWORD waitMs = 30000);
+// The text of a message box.
+std::string BoxText(HWND box);
 // The frame window "Pellinor Client Frame" of the process, or null.
 HWND FrameOf(DWORD pid);
 

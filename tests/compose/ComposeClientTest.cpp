@@ -1,9 +1,12 @@
 // The composer of the real client under Wine, opened by the tray's command and driven from this
 // process as a user would: Cancel writes nothing, and a second start hands its file to the open
-// composer. (Send and its queued message: ComposeCorpus.cpp.)
+// composer; the cover page's editor and the previews that cannot be made. (Send and its queued
+// message: ComposeCorpus.cpp; a cover preview read back: CoverPreviewCorpus.cpp.)
 #include <gtest/gtest.h>
 
 #include "ComposerWindow.h"
+#include "KVClient/res/ids_compose.h"
+#include "cover/CoverFileBuilder.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/resource.h"
 #include "support/TestEnv.h"
@@ -28,8 +31,21 @@ protected:
         GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, world.Ini().c_str());
         return value;
     }
+    // The cover folder (a Japanese name with a blank) named in the INI file, with these files:
+    // empty drawings, or system cover pages by their ".cov" ending.
+    std::string CoverFolder(const std::vector<std::string>& names) {
+        const std::string folder = root.File(testenv::Cp932("\xE9\x80\x81\xE4\xBB\x98\xE7\x8A\xB6 covers")) + "\\";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        for (const std::string& name : names)
+            testenv::WriteFileBytes(folder + name, coverfile::Builder(name.ends_with(".cov") ? '5' : '4').Build());
+        Put("Directories", "CoverPages", folder.c_str());
+        return folder;
+    }
+    // The client's temporary folder, its own so the previews it leaves can be counted.
+    std::string Temp() const { return root.File("temp") + "\\"; }
     void OpenComposer() {
-        ASSERT_TRUE(client.Start(world.exe, world.appdata));
+        CreateDirectoryA(Temp().c_str(), nullptr);
+        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {"TEMP=" + Temp(), "TMP=" + Temp()}));
         ASSERT_NE(nullptr, client.WaitForPane());
         client.Command(kNewFax);
         ASSERT_TRUE(composer.Find(client.Pid()));
@@ -94,23 +110,64 @@ TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
     ASSERT_TRUE(composer.ClickLater(IDOK));
 
     // The user is told; nothing is queued.
-    const std::string caption = LoadResString(IDS_PROGRAM_ERROR);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& [window, text] : DialogsOf(client.Pid()))
-            if (text == caption)
-                box = window;
-        return box != nullptr;
-    }));
-    char text[1024] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    EXPECT_NE(std::string::npos, std::string(text).find(document)) << "the box names the kept document: " << text;
+    HWND box = WaitForDialog(client.Pid(), LoadResString(IDS_PROGRAM_ERROR));
+    ASSERT_NE(nullptr, box);
+    const std::string text = BoxText(box);
+    EXPECT_NE(std::string::npos, text.find(document)) << "the box names the kept document: " << text;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     CloseHandle(held);
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
     EXPECT_EQ("%PDF-1.4 the only copy", testenv::ReadFileBytes(document));
+}
+
+constexpr int kSlotCover = 2;
+
+TEST_F(ComposeClient, TheCoverEditorWorksOnTheCoverFolderAndWhatItSavesIsListed) {
+    const std::string folder = CoverFolder({"Generic.cpe"});
+    ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\PLACKWEN.exe").c_str(),
+                          (world.program + "PLACKWEN.EXE").c_str(), FALSE));
+    OpenComposer();
+    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
+    EXPECT_FALSE(composer.Click(IDC_COVER_EDIT)) << "the editor button waits for the specific choice";
+    ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
+    // The click returns once the editor has ended and the list has been read again.
+    ASSERT_TRUE(composer.Click(IDC_COVER_EDIT));
+    EXPECT_EQ((std::vector<std::string>{"Edited.cpe", "Generic.cpe"}), composer.ListEntries(IDC_COVER_LIST));
+    // Started once, from the program folder, with the folder as its one argument: quoted for the
+    // blank, the trailing backslash doubled so it does not escape the quote.
+    const std::string record = testenv::ReadFileBytes(world.program + "started.txt");
+    EXPECT_EQ("PLACKWEN.EXE|\"" + world.program + "PLACKWEN.EXE\" \"" + folder + "\\\"\r\n", record);
+}
+
+TEST_F(ComposeClient, APreviewThatCannotBeMadeSaysWhyOrNothing) {
+    const std::string folder = CoverFolder({"Generic.cpe", "Generic2.cov"});
+    OpenComposer();
+    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
+    ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
+    HWND list = composer.Control(IDC_COVER_LIST);
+    DWORD_PTR done = 0;
+
+    // A system cover page needs the fax printer, which this machine does not have.
+    SendMessageTimeoutA(list, LB_SETCURSEL, 1, 0, SMTO_NORMAL, 30000, &done);
+    ASSERT_TRUE(composer.ClickLater(IDC_COVER_PREVIEW));
+    HWND box = WaitForDialog(client.Pid(), LoadResString(IDS_PROGRAM_INFORMATION));
+    ASSERT_NE(nullptr, box);
+    std::string expected = LoadResString(IDS_COVER_NEEDS_FAX_PRINTER);  // one buffer: copied call by call
+    expected += std::string("\r\n") + LoadResString(IDS_COVER_FAX_PRINTER_WHERE);
+    expected += std::string("\r\n") + LoadResString(IDS_COVER_UAC_NOTE);
+    EXPECT_EQ(expected, BoxText(box));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    // A listed file that has gone since: nothing at all.
+    ASSERT_TRUE(DeleteFileA((folder + "Generic.cpe").c_str()));
+    SendMessageTimeoutA(list, LB_SETCURSEL, 0, 0, SMTO_NORMAL, 30000, &done);
+    ASSERT_TRUE(composer.Click(IDC_COVER_PREVIEW));
+    Sleep(500);
+    EXPECT_EQ(1u, DialogsOf(client.Pid()).size()) << "the composer alone";
+    EXPECT_TRUE(FileNames(Temp(), "CVR*").empty()) << "no preview image was left behind";
 }
 
 }  // namespace

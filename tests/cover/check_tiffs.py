@@ -11,9 +11,8 @@ COMPRESSION = {"g4": "CCITT Group 4", "grey": "None", "rgb": "None"}
 BITS = {"g4": "1", "grey": "8", "rgb": "8"}
 
 
-def check(folder, line):
-    name, expected, width, height, xdpi, ydpi, kind = line.split()
-    tif = folder / name
+def decode_and_tags(tif, width, height, xdpi, ydpi, kind):
+    """tiffinfo -D's strict decode and the tags it reports; the failures as texts."""
     failures = []
     # tiffinfo -D decodes every strip and exits 1 on a damaged stream.
     run = subprocess.run(["tiffinfo", "-D", str(tif)], capture_output=True, text=True)
@@ -29,6 +28,13 @@ def check(folder, line):
     for text in wanted:
         if text not in info:
             failures.append(f"tiffinfo lacks '{text}'")
+    return failures
+
+
+def check(folder, line):
+    name, expected, width, height, xdpi, ydpi, kind = line.split()
+    tif = folder / name
+    failures = decode_and_tags(tif, width, height, xdpi, ydpi, kind)
     with Image.open(tif) as image, Image.open(folder / expected) as reference:
         got = image.convert(reference.mode)
         if got.size != reference.size:

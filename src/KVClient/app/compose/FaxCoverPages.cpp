@@ -8,6 +8,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/PathText.h"
+#include "KVClient/foundation/Process.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/resource.h"
@@ -21,14 +22,6 @@ constexpr size_t kCoverNameLimit = 254;
 std::string CoverDirectory() { return SettingsStore::Instance().GetCoverPagesDirectory(); }
 
 void SetChecked(OWL::TRadioButton* radio, bool checked) { radio->SetCheck(checked ? 1 : 0); }
-
-// A path argument for a program's command line: in double quotes, a trailing backslash doubled so
-// it does not escape the closing quote.
-std::string QuotedArgument(std::string path) {
-    if (EndsWithBackslash(path.c_str()))
-        path += '\\';
-    return "\"" + path + "\"";
-}
 
 }  // namespace
 
@@ -168,7 +161,8 @@ void FaxCoverPages::Save() {
 
 void FaxCoverPages::CmEditCovers() {
     const std::string program = std::string(ProgramDirectory()) + kCoverEditorProgram;
-    const std::string parameters = QuotedArgument(CoverDirectory());
+    // The folder in quotes (it may hold blanks), its trailing backslash kept from escaping the quote.
+    const std::string parameters = QuotedCommandLine(CoverDirectory(), "");
     SHELLEXECUTEINFOA run{};
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOCLOSEPROCESS;
