@@ -130,68 +130,86 @@ std::string LongPath(const std::string& path) {
     return n && n < sizeof full ? std::string(full, n) : path;
 }
 
-TEST(CoverPreviewCorpus, TheChosenDrawingIsPreviewedWithThisFaxAndRemovedWhenTheComposeEnds) {
-    const std::string kept = testenv::BinaryDir() + "\\cover-preview\\";
-    CreateDirectoryA(kept.c_str(), nullptr);
+// A client with the cover folder, the sender's details and the viewer double; the composer
+// opened from the tray, a recipient chosen, the cover page previewed.
+class CoverPreviewCorpus : public ::testing::Test {
+protected:
+    CoverPreviewCorpus()
+        : world(root.Path()), covers(root.File("covers") + "\\"), temp(root.File("temp") + "\\"),
+          viewer(root.File("ImageViewer.exe")) {
+        world.WriteIni(world.pickup);
+        CreateDirectoryA(covers.c_str(), nullptr);
+        CreateDirectoryA(temp.c_str(), nullptr);
+        WriteFileBytes(covers + "Preview.cpe", PreviewCover());
+        const std::string ini = world.Ini();
+        WritePrivateProfileStringA("Directories", "CoverPages", covers.c_str(), ini.c_str());
+        const struct {
+            const char* key;
+            const char* value;
+        } personal[] = {{"RealName", "WWW"}, {"Email", "www@example.com"}, {"Street1", "1-2-3 Chuo"},
+                        {"City", "Tokyo"},   {"ZIP", "100-0001"},          {"ZipCity", "Yes"}};
+        for (const auto& p : personal)
+            WritePrivateProfileStringA("Personal", p.key, p.value, ini.c_str());
+        CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\ImageViewer.exe").c_str(), viewer.c_str(), FALSE);
+    }
+
+    // Returns the preview image's name in the client's temporary folder.
+    void Preview(std::string& image) {
+        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {"TEMP=" + temp, "TMP=" + temp}));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        client.Command(kNewFax);
+        ASSERT_TRUE(composer.Find(client.Pid()));
+
+        // One recipient added; then the edits emptied and the entry chosen, and the page's record
+        // taken again (Add with no number adds nothing): the preview's recipient is the entry's.
+        composer.SetText(IDC_FAX_NUMBER, "03-1234-5678");
+        composer.SetText(IDC_RECIPIENT_NAME, "WWWWWWWWWW");
+        composer.SetText(IDC_RECIPIENT_COMPANY, "II");
+        ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+        for (int id : {IDC_FAX_NUMBER, IDC_RECIPIENT_NAME, IDC_RECIPIENT_COMPANY})
+            composer.SetText(id, "");
+        composer.SetText(IDC_FAX_SUBJECT, "WWWWW");
+        DWORD_PTR done = 0;
+        SendMessageTimeoutA(composer.Control(IDC_RECIPIENT_LIST), LB_SETSEL, TRUE, 0, SMTO_NORMAL, 30000, &done);
+        ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+        ASSERT_EQ(1u, composer.ListEntries(IDC_RECIPIENT_LIST).size());
+
+        ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
+        ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
+        ASSERT_TRUE(composer.Click(IDC_COVER_PREVIEW));
+        EXPECT_EQ(1u, DialogsOf(client.Pid()).size()) << "no message: the preview was made";
+
+        // The shell opened a "CVR" image in the client's temporary folder with the registered viewer.
+        std::string record;
+        ASSERT_TRUE(WaitUntil([&] { return !(record = ReadFileBytes(root.File("started.txt"))).empty(); }))
+            << "the viewer was not started";
+        const std::string opened = LongPath(SecondQuoted(record));
+        const std::vector<std::string> images = FileNames(temp, "CVR*");
+        ASSERT_EQ(1u, images.size()) << "one image, the temporary name's own file gone";
+        EXPECT_EQ(LongPath(temp + images[0]), opened) << record;
+        EXPECT_EQ(".tif", images[0].substr(images[0].size() - 4));
+        image = images[0];
+    }
+
+    void EndCompose() {
+        ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+    }
 
     testenv::TempDir root;
-    ClientWorld world(root.Path());
-    world.WriteIni(world.pickup);
-    const std::string ini = world.Ini();
-    const std::string covers = root.File("covers") + "\\";
-    const std::string temp = root.File("temp") + "\\";
-    CreateDirectoryA(covers.c_str(), nullptr);
-    CreateDirectoryA(temp.c_str(), nullptr);
-    ASSERT_TRUE(WriteFileBytes(covers + "Preview.cpe", PreviewCover()));
-    WritePrivateProfileStringA("Directories", "CoverPages", covers.c_str(), ini.c_str());
-    const struct {
-        const char* key;
-        const char* value;
-    } personal[] = {{"RealName", "WWW"},   {"Email", "www@example.com"}, {"Street1", "1-2-3 Chuo"},
-                    {"City", "Tokyo"},     {"ZIP", "100-0001"},          {"ZipCity", "Yes"}};
-    for (const auto& p : personal)
-        WritePrivateProfileStringA("Personal", p.key, p.value, ini.c_str());
-
-    const std::string viewer = root.File("ImageViewer.exe");
-    ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\ImageViewer.exe").c_str(), viewer.c_str(), FALSE));
-    TiffViewerRegistration registration(viewer);
-
+    ClientWorld world;
+    const std::string covers, temp, viewer;
+    TiffViewerRegistration registration{viewer};
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {"TEMP=" + temp, "TMP=" + temp}));
-    ASSERT_NE(nullptr, client.WaitForPane());
-    client.Command(kNewFax);
     ComposerWindow composer;
-    ASSERT_TRUE(composer.Find(client.Pid()));
+};
 
-    // One recipient added; then the edits emptied and the entry chosen, and the page's record
-    // taken again (Add with no number adds nothing): the preview's recipient is the entry's.
-    composer.SetText(IDC_FAX_NUMBER, "03-1234-5678");
-    composer.SetText(IDC_RECIPIENT_NAME, "WWWWWWWWWW");
-    composer.SetText(IDC_RECIPIENT_COMPANY, "II");
-    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
-    for (int id : {IDC_FAX_NUMBER, IDC_RECIPIENT_NAME, IDC_RECIPIENT_COMPANY})
-        composer.SetText(id, "");
-    composer.SetText(IDC_FAX_SUBJECT, "WWWWW");
-    DWORD_PTR done = 0;
-    SendMessageTimeoutA(composer.Control(IDC_RECIPIENT_LIST), LB_SETSEL, TRUE, 0, SMTO_NORMAL, 30000, &done);
-    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
-    ASSERT_EQ(1u, composer.ListEntries(IDC_RECIPIENT_LIST).size());
-
-    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
-    ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
-    ASSERT_TRUE(composer.Click(IDC_COVER_PREVIEW));
-    EXPECT_EQ(1u, DialogsOf(client.Pid()).size()) << "no message: the preview was made";
-
-    // The shell opened a "CVR" image in the client's temporary folder with the registered viewer.
-    std::string record;
-    ASSERT_TRUE(WaitUntil([&] { return !(record = ReadFileBytes(root.File("started.txt"))).empty(); }))
-        << "the viewer was not started";
-    const std::string opened = LongPath(SecondQuoted(record));
-    const std::vector<std::string> images = FileNames(temp, "CVR*");
-    ASSERT_EQ(1u, images.size()) << "one image, the temporary name's own file gone";
-    EXPECT_EQ(LongPath(temp + images[0]), opened) << record;
-    EXPECT_EQ(".tif", images[0].substr(images[0].size() - 4));
-    ASSERT_TRUE(WriteFileBytes(kept + "preview.tif", ReadFileBytes(temp + images[0])));
+TEST_F(CoverPreviewCorpus, TheChosenDrawingIsPreviewedWithThisFaxAndRemovedWhenTheComposeEnds) {
+    const std::string kept = testenv::BinaryDir() + "\\cover-preview\\";
+    CreateDirectoryA(kept.c_str(), nullptr);
+    std::string image;
+    ASSERT_NO_FATAL_FAILURE(Preview(image));
+    ASSERT_TRUE(WriteFileBytes(kept + "preview.tif", ReadFileBytes(temp + image)));
 
     // The renderer's page for this job, written out: what the preview must show pixel for pixel.
     CFaxMsg job;
@@ -225,9 +243,24 @@ TEST(CoverPreviewCorpus, TheChosenDrawingIsPreviewedWithThisFaxAndRemovedWhenThe
     ASSERT_TRUE(WriteFileBytes(kept + "manifest.txt", manifest));
 
     // Ending the compose removes the preview image.
-    ASSERT_TRUE(composer.ClickLater(IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+    ASSERT_NO_FATAL_FAILURE(EndCompose());
     EXPECT_TRUE(WaitUntil([&] { return FileNames(temp, "CVR*").empty(); }, 10000)) << "the preview image stays";
+}
+
+TEST_F(CoverPreviewCorpus, AnImageAViewerStillHoldsIsLeftAndTheClientGoesOn) {
+    std::string image;
+    ASSERT_NO_FATAL_FAILURE(Preview(image));
+    ScopedKernelHandle held(
+        CreateFileA((temp + image).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    ASSERT_NO_FATAL_FAILURE(EndCompose());
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "no message about the image";
+    EXPECT_EQ(std::vector<std::string>{image}, FileNames(temp, "CVR*"));
+    held.Reset();
+    // A new compose works as before.
+    client.Command(kNewFax);
+    EXPECT_TRUE(composer.Find(client.Pid()));
 }
 
 }  // namespace
