@@ -12,15 +12,14 @@
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "owl/OwlMain.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
 // The fax viewer started as a contact picker ends with the client.
 void CloseContactViewer() {
-    HANDLE viewer = OpenEventA(EVENT_ALL_ACCESS, FALSE, "OrnebyApp");
-    if (!viewer)
+    if (!ScopedKernelHandle(OpenEventA(EVENT_ALL_ACCESS, FALSE, "OrnebyApp")))
         return;
-    CloseHandle(viewer);
     HWND found = nullptr;
     EnumWindows(
         [](HWND window, LPARAM found) -> BOOL {
@@ -79,10 +78,7 @@ int OwlMain(int argc, char* argv[]) {
         }
         DeleteSessionFiles();
     }
-    if (ActiveEventHandle) {
-        CloseHandle(ActiveEventHandle);
-        ActiveEventHandle = nullptr;
-    }
+    ActiveEventHandle.Reset();
     CloseContactViewer();
     SettingsStore::SetInstance(nullptr);
     store.reset();

@@ -25,7 +25,6 @@ void StartProgram(const char* path) {
     PROCESS_INFORMATION process{};
     if (CreateProcessA(path, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                        nullptr, &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        const ScopedKernelHandle thread(process.hThread), started(process.hProcess);  // not waited for
     }
 }

@@ -10,21 +10,18 @@ namespace OWL {
 template <class H>
 using GdiObject = Scoped<H, DeleteObject>;
 
+// A device context made for us (printer, memory): deleted with its owner.
+using DeviceContext = Scoped<HDC, DeleteDC>;
+
 // A memory device context compatible with the given one (the screen by default).
 class MemoryDC {
 public:
     explicit MemoryDC(HDC compatible = nullptr) : dc_(CreateCompatibleDC(compatible)) {}
-    ~MemoryDC() {
-        if (dc_)
-            DeleteDC(dc_);
-    }
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-    operator HDC() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
+    operator HDC() const { return dc_.Get(); }
+    explicit operator bool() const { return static_cast<bool>(dc_); }
 
 private:
-    HDC dc_;
+    DeviceContext dc_;
 };
 
 // Selects an object into a device context for the guard's lifetime.

@@ -198,13 +198,11 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
 bool PaneWnd::ClaimRunningClient() {
     if (ActiveEventHandle)
         return true;
-    HANDLE active = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+    ScopedKernelHandle active(CreateEventA(nullptr, TRUE, TRUE, kActiveEventName));
     if (active && GetLastError() != ERROR_ALREADY_EXISTS) {
-        ActiveEventHandle = active;
+        ActiveEventHandle = std::move(active);
         return true;
     }
-    if (active)
-        CloseHandle(active);
     return false;
 }
 

@@ -11,7 +11,7 @@ bool ScanAndEmail = false;
 bool OpenComposerAtStart = false;
 bool FaxJustComposed = false;
 
-HANDLE ActiveEventHandle = nullptr;
+ScopedKernelHandle ActiveEventHandle;
 
 OWL::TWindow* BroadcastWizard = nullptr;
 bool BroadcastListBeingWritten = false;

@@ -12,6 +12,7 @@
 
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace OWL {
 class TWindow;
@@ -41,7 +42,7 @@ extern bool AutoExtractMode;      // the start files are submitted for the serve
 extern bool FaxJustComposed;
 
 // The handle of the event "Tolvane Active" when this process made it; null otherwise.
-extern HANDLE ActiveEventHandle;
+extern ScopedKernelHandle ActiveEventHandle;
 
 // Windows of later work that the working window's commands look at: the broadcast wizard; null
 // while closed. Its owner sets and clears it. The composer's editor, FaxSheet, is the composer's

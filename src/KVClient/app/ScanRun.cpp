@@ -7,6 +7,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/PathText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int SaveScannedPage(ImageLibrary& library, HGLOBAL dib, HWND window, const std::
                     std::vector<std::string>& pages) {
     if (!dib)
         return 0;
+    const ScopedGlobalMemory owned(dib);  // the page is ours to free, saved or not
     int saved = 0;
     char name[kNumberedNameSize];
     // The file is made exclusively, so no other writer can take the same number meanwhile.
@@ -105,7 +107,6 @@ int SaveScannedPage(ImageLibrary& library, HGLOBAL dib, HWND window, const std::
             DeleteFileA(name);
         }
     }
-    GlobalFree(dib);
     return saved;
 }
 

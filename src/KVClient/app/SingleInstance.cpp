@@ -121,19 +121,15 @@ bool PassFilesToInstance(bool printDriverStart) {
 
 bool CheckSingleInstance(bool printDriverStart) {
     if (AutoMode) {
-        HANDLE printing = OpenEventA(EVENT_ALL_ACCESS, FALSE, kPrintingEventName);
-        if (!printing)
+        if (!ScopedKernelHandle(OpenEventA(EVENT_ALL_ACCESS, FALSE, kPrintingEventName)))
             return false;
-        CloseHandle(printing);
     } else {
         // Made atomically: of two clients starting together only one owns the event.
-        HANDLE active = CreateEventA(nullptr, TRUE, TRUE, kActiveEventName);
+        ScopedKernelHandle active(CreateEventA(nullptr, TRUE, TRUE, kActiveEventName));
         if (active && GetLastError() != ERROR_ALREADY_EXISTS) {
-            ActiveEventHandle = active;
+            ActiveEventHandle = std::move(active);
             return false;
         }
-        if (active)
-            CloseHandle(active);
     }
     handOverTarget = nullptr;
     EnumWindows(FindFrameWindowProc, 0);

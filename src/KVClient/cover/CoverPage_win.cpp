@@ -133,18 +133,17 @@ private:
 void DrawEmbedded(HDC dc, const cover::OleObject& object, const RECT& place) {
     if (object.size == 0)
         return;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, object.size);
+    ScopedGlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, object.size));
     if (!memory)
         return;
-    if (void* p = GlobalLock(memory)) {
+    if (void* p = GlobalLock(memory.Get())) {
         std::memcpy(p, object.data, object.size);
-        GlobalUnlock(memory);
+        GlobalUnlock(memory.Get());
     }
     ILockBytes* rawBytes = nullptr;
-    if (FAILED(CreateILockBytesOnHGlobal(memory, TRUE, &rawBytes))) {
-        GlobalFree(memory);
+    if (FAILED(CreateILockBytesOnHGlobal(memory.Get(), TRUE, &rawBytes)))
         return;
-    }
+    memory.Detach();
     OWL::ScopedCom<ILockBytes> bytes(rawBytes);  // frees the memory block on release
     IStorage* rawStorage = nullptr;
     if (FAILED(StgOpenStorageOnILockBytes(bytes.Get(), nullptr, kOleStorageMode, nullptr, 0, &rawStorage)))

@@ -12,6 +12,7 @@
 #include "KVClient/cover/FieldText.h"
 #include "KVClient/cover/WinFaxRecords.h"
 #include "KVClient/foundation/SystemLibrary.h"
+#include "owl/GdiHandles.h"
 #include "owl/Scoped.h"
 
 namespace {
@@ -125,11 +126,11 @@ bool CCoverPage::PrintSystemCoverPage(const char* tiffPath) {
 
     const bool printed = library.printCoverPage(&context, &cover);
     if (context.hDC) {
+        const OWL::DeviceContext dc(context.hDC);  // the print job's context is ours to delete
         if (printed)
-            EndDoc(context.hDC);
+            EndDoc(dc.Get());
         else
-            AbortDoc(context.hDC);  // the started job must not stay in the spooler
-        DeleteDC(context.hDC);
+            AbortDoc(dc.Get());  // the started job must not stay in the spooler
     }
     return printed;
 }

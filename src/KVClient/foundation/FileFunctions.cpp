@@ -1,4 +1,5 @@
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 #include <windows.h>
 
@@ -17,12 +18,11 @@ bool IsRegularFile(const char* path) {
 }
 
 uint32_t GetFileSizeOf(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const ScopedKernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return 0;
-    const DWORD size = GetFileSize(file, nullptr);
-    CloseHandle(file);
+    const DWORD size = GetFileSize(file.Get(), nullptr);
     return size == INVALID_FILE_SIZE ? 0 : size;
 }
 

@@ -6,6 +6,7 @@
 #include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "owl/Application.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -63,8 +64,6 @@ std::string SystemErrorText(DWORD error) {
     const DWORD length =
         FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length && text ? std::string(text, length) : std::string();
-    if (text)
-        LocalFree(text);
-    return result;
+    const ScopedLocalMemory owned(text);
+    return length && text ? std::string(text, length) : std::string();
 }

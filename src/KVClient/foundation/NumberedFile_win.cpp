@@ -6,6 +6,7 @@
 
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/StringSearch.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -91,25 +92,20 @@ bool CreateNumberedFile(char* out, const char* directory, const char* prefix, co
     if (handle)
         *handle = INVALID_HANDLE_VALUE;
     return TakeNumber(out, directory, prefix, extension, [handle](const std::string& name) {
-        const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        ScopedKernelHandle file(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
             return FileExists(name.c_str()) ? 0 : -1;  // lost the race, or cannot create
         if (handle)
-            *handle = file;
-        else
-            CloseHandle(file);
+            *handle = file.Detach();  // the caller's to close
         return 1;
     });
 }
 
 bool CreateLockFile(const char* path) {
-    const HANDLE file = CreateFileA(LockFileName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    return true;
+    const ScopedKernelHandle file(CreateFileA(LockFileName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
 }
 
 bool RemoveLockFile(const char* path) { return DeleteFileA(LockFileName(path).c_str()) != 0; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "owl/Application.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -29,15 +30,14 @@ bool RunProcess(const char* commandLine, long& exitCode, int wait) {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
                         &startup, &started))
         return false;
+    const ScopedKernelHandle thread(started.hThread), process(started.hProcess);
     if (wait == kRunPumpMessages)
-        WaitPumping(started.hProcess);
+        WaitPumping(process.Get());
     else if (wait != kRunNoWait)
-        WaitForSingleObject(started.hProcess, static_cast<DWORD>(wait));
+        WaitForSingleObject(process.Get(), static_cast<DWORD>(wait));
     DWORD code = 0;
-    if (GetExitCodeProcess(started.hProcess, &code))
+    if (GetExitCodeProcess(process.Get(), &code))
         exitCode = static_cast<long>(code);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "KVClient/foundation/Registry.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 #include <cstring>
 #include <memory>
@@ -9,10 +10,6 @@ namespace {
 constexpr size_t kMaxKeyPath = 259;
 constexpr DWORD kMaxStringRead = 1024;
 
-struct KeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 }  // namespace
 
@@ -27,17 +24,17 @@ bool WriteHklmValue(const char* subKey, const char* name, DWORD type, const void
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                         &raw, nullptr) != ERROR_SUCCESS)
         return false;
-    Key key(raw);
-    return RegSetValueExA(key.get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    ScopedRegistryKey key(raw);
+    return RegSetValueExA(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 long ReadHklmValue(const char* subKey, const char* name, void* buffer, DWORD size) {
     HKEY raw = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
         return -1;
-    Key key(raw);
+    ScopedRegistryKey key(raw);
     DWORD stored = size;
-    if (RegQueryValueExA(key.get(), name, nullptr, nullptr, static_cast<BYTE*>(buffer), &stored) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key.Get(), name, nullptr, nullptr, static_cast<BYTE*>(buffer), &stored) != ERROR_SUCCESS)
         return -1;
     return static_cast<long>(stored);
 }

@@ -1,4 +1,4 @@
-// The owners of kernel, service-manager, library, find and registry handles, for the client, the
+// The owners of kernel, service-manager, library, find, registry and memory handles, for the client, the
 // launcher and tests: instances of the one owner template in owl.
 #pragma once
 #include <windows.h>
@@ -10,3 +10,6 @@ using ScopedServiceHandle = OWL::Scoped<SC_HANDLE, CloseServiceHandle>;
 using ScopedLibrary = OWL::Scoped<HMODULE, FreeLibrary>;
 using ScopedFindHandle = OWL::Scoped<HANDLE, FindClose>;
 using ScopedRegistryKey = OWL::Scoped<HKEY, RegCloseKey>;
+// Memory blocks the system hands over to be freed by the receiver.
+using ScopedGlobalMemory = OWL::Scoped<HGLOBAL, GlobalFree>;
+using ScopedLocalMemory = OWL::Scoped<HLOCAL, LocalFree>;

@@ -14,6 +14,7 @@
 #include "KVClient/foundation/PasswordScrambler.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 struct SettingsStore::SecretKey {
     const char* section;
@@ -55,10 +56,10 @@ std::string Protect(const std::string& plain) {
     if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr,
                           CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE, &out))
         return {};
+    const ScopedLocalMemory owned(out.pbData);
     std::string text(Base64EncodedLength(out.cbData) + 1, '\0');
     text.resize(Base64Encode(text.data(), out.pbData, out.cbData, 0));
     SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
     return kMachineMarker + text;
 }
 
@@ -72,9 +73,9 @@ bool Unprotect(const char* stored, std::string* plain) {
     DATA_BLOB out{};
     if (n == 0 || !CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return false;
+    const ScopedLocalMemory owned(out.pbData);
     plain->assign(reinterpret_cast<const char*>(out.pbData), out.cbData);
     SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
     // A value is a text: it ends at its first NUL.
     plain->resize(strlen(plain->c_str()));
     return true;

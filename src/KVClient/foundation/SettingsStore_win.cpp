@@ -9,6 +9,7 @@
 #include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -206,35 +207,34 @@ const char* SettingsStore::GetQueueDirectory() {
 bool SettingsStore::QueueDirectoryExists() { return IsDirectory(GetQueueDirectory()); }
 
 long SettingsStore::RegisterStillImage(bool on) {
-    HKEY key = nullptr;
+    HKEY raw = nullptr;
     if (on) {
-        LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+        LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw,
                                   nullptr);
         if (rc != ERROR_SUCCESS)
             return rc;
+        const ScopedRegistryKey key(raw);
         const std::string command =
             std::string("\"") + ProgramDirectory() + "Tolvane.exe\" /StiDevice:%1 /StiEvent:%2";
-        rc = RegSetValueExA(key, kStillImageValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+        rc = RegSetValueExA(key.Get(), kStillImageValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                             static_cast<DWORD>(command.size() + 1));
-        RegCloseKey(key);
         return rc == ERROR_SUCCESS ? 0 : rc;
     }
-    LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, KEY_ALL_ACCESS, &key);
+    LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, KEY_ALL_ACCESS, &raw);
     if (rc != ERROR_SUCCESS)
         return rc;
-    RegDeleteValueA(key, kStillImageValue);
-    RegCloseKey(key);
+    const ScopedRegistryKey key(raw);
+    RegDeleteValueA(key.Get(), kStillImageValue);
     return 0;
 }
 
 bool SettingsStore::IsStillImageRegistered() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kStillImageKey, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
         return false;
+    const ScopedRegistryKey key(raw);
     char value[255];
     DWORD size = sizeof value;
-    const bool found = RegQueryValueExA(key, kStillImageValue, nullptr, nullptr, reinterpret_cast<BYTE*>(value),
-                                        &size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return found;
+    return RegQueryValueExA(key.Get(), kStillImageValue, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+           ERROR_SUCCESS;
 }

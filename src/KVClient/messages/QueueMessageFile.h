@@ -37,7 +37,7 @@ private:
     void Close();
     void Abandon();
 
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    ScopedKernelHandle file_;  // the work file, open while text is appended
     ScopedKernelHandle lockFile_;  // the number's lock, open until the message is committed or abandoned
     std::string lockPath_;
     std::string workPath_;

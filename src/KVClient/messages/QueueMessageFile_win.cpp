@@ -40,9 +40,9 @@ bool QueueMessageFile::Create(const char* directory) {
         lockPath_ = lock;
         messagePath_ = message;
         workPath_ = WithExtension(lock, ".TMP");
-        file_ = CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ == INVALID_HANDLE_VALUE) {
+        file_.Reset(CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_) {
             Abandon();
             return false;
         }
@@ -55,7 +55,7 @@ bool QueueMessageFile::Append(std::string_view text) {
     while (!text.empty()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(text.size() > (1u << 30) ? (1u << 30) : text.size());
-        if (file_ == INVALID_HANDLE_VALUE || !WriteFile(file_, text.data(), chunk, &written, nullptr) || written == 0)
+        if (!file_ || !WriteFile(file_.Get(), text.data(), chunk, &written, nullptr) || written == 0)
             return false;
         text.remove_prefix(written);
     }
@@ -69,7 +69,7 @@ bool QueueMessageFile::AppendBase64Of(const std::string& sourcePath) {
 }
 
 bool QueueMessageFile::Commit() {
-    if (file_ == INVALID_HANDLE_VALUE)
+    if (!file_)
         return false;
     Close();
     // MoveFile never replaces: a message of that name appearing meanwhile fails the commit.
@@ -82,16 +82,12 @@ bool QueueMessageFile::Commit() {
 }
 
 bool QueueMessageFile::Reopen() {
-    file_ = CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file_ != INVALID_HANDLE_VALUE;
+    file_.Reset(CreateFileA(workPath_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file_);
 }
 
-void QueueMessageFile::Close() {
-    if (file_ != INVALID_HANDLE_VALUE)
-        CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-}
+void QueueMessageFile::Close() { file_.Reset(); }
 
 void QueueMessageFile::Abandon() {
     Close();

@@ -143,13 +143,10 @@ void ClientSidePrintDialog::PrintFile() {
         shell.lpFile = path.c_str();
         shell.nShow = SW_MINIMIZE;
         const BOOL started = ShellExecuteExA(&shell);
+        const ScopedKernelHandle process(shell.hProcess);  // not waited for; a null handle is never closed
         const INT_PTR code = reinterpret_cast<INT_PTR>(shell.hInstApp);
-        if (started && code > kShellSuccessAbove) {
-            ScopedKernelHandle process(shell.hProcess);  // a null handle is never closed
+        if (started && code > kShellSuccessAbove)
             return;
-        }
-        if (shell.hProcess)
-            CloseHandle(shell.hProcess);
         ShowFailure(path, LoadResString(ShellErrorStringId(code)));
         return;
     }

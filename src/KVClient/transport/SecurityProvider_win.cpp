@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KVClient/foundation/SystemLibrary.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -48,22 +49,22 @@ bool InitSecurityProvider() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const bool nt = GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 #pragma GCC diagnostic pop
+    ScopedLibrary loaded;
     if (nt)
-        library = LoadSystemLibrary(version.dwMajorVersion > 4 ? "secur32.dll" : "security.dll");
-    if (!library) {
-        library = LoadSystemLibrary("schannel.dll");
+        loaded.Reset(LoadSystemLibrary(version.dwMajorVersion > 4 ? "secur32.dll" : "security.dll"));
+    if (!loaded) {
+        loaded.Reset(LoadSystemLibrary("schannel.dll"));
         sealEntries = true;
     }
-    if (!library)
+    if (!loaded)
         return false;
     auto init = reinterpret_cast<INIT_SECURITY_INTERFACE_A>(
-        reinterpret_cast<void*>(GetProcAddress(library, "InitSecurityInterfaceA")));
+        reinterpret_cast<void*>(GetProcAddress(loaded.Get(), "InitSecurityInterfaceA")));
     const SecurityFunctionTableA* provided = init ? init() : nullptr;
-    if (!provided) {
-        FreeLibrary(library);
-        library = nullptr;
+    if (!provided)
         return false;
-    }
+    // Kept for the life of the process: its table serves every session.
+    library = loaded.Detach();
     std::memcpy(&table, provided, sizeof table);
     if (sealEntries)
         UseSealEntries(table);
