@@ -1,6 +1,7 @@
 // Renders one cover page with a fixed job in a process of its own (the fax library stays loaded
 // for a process's life) and writes the result and, when the WINFAX.DLL double was loaded, what it
-// was given. Usage: system_cover_probe COVER TIFF OUT [fail-start|fail-print]
+// was given. Usage: system_cover_probe COVER TIFF OUT [fail-start|fail-print|normal]
+// ("normal": rendered at normal resolution, not fine)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
 
     using FailFn = void(WINAPI*)(int);
     using RecordFn = const char*(WINAPI*)();
-    if (argc > 4) {
+    const bool fine = !(argc > 4 && std::strcmp(argv[4], "normal") == 0);
+    if (argc > 4 && fine) {
         // Load the double ahead of the renderer (the same module it will find in the system folder).
         char system[MAX_PATH];
         GetSystemDirectoryA(system, MAX_PATH);
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
             fail(std::strcmp(argv[4], "fail-start") == 0 ? 1 : 2);
     }
     CCoverPage page;
-    const int result = page.Render(job, argv[2], true);
+    const int result = page.Render(job, argv[2], fine);
 
     FILE* out = std::fopen(argv[3], "wb");
     if (!out)
