@@ -14,6 +14,7 @@
 #include "cover/CoverFileBuilder.h"
 #include "owl/Scoped.h"
 #include "support/TestEnv.h"
+#include "support/TestPrinter.h"
 
 namespace {
 
@@ -75,32 +76,10 @@ public:
             EXPECT_TRUE(testenv::WriteFileBytes(ppd, kPpd));
         else
             ppd = dir.File("missing.ppd");
-        std::string driverPath = "wineps.drv";  // Wine's own, found by name
-        DRIVER_INFO_3A driver{};
-        driver.cVersion = 3;
-        driver.pName = const_cast<char*>(kDriver);
-        driver.pDriverPath = driverPath.data();
-        driver.pDataFile = ppd.data();
-        driver.pConfigFile = driverPath.data();
-        const DWORD copy = usable ? APD_COPY_FROM_DIRECTORY : 0;
-        EXPECT_TRUE(AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&driver), copy)) << GetLastError();
-        PRINTER_INFO_2A info{};
-        info.pPrinterName = const_cast<char*>(kPrinter);
-        info.pPortName = const_cast<char*>("FILE:");
-        info.pDriverName = const_cast<char*>(kDriver);
-        info.pPrintProcessor = const_cast<char*>("WinPrint");
-        info.pDatatype = const_cast<char*>("RAW");
-        ScopedPrinter added(AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
-        EXPECT_TRUE(added) << GetLastError();
+        EXPECT_TRUE(testenv::AddPostScriptPrinter(kPrinter, kDriver, ppd, usable));
     }
     ~FaxPrinter() {
-        HANDLE raw = nullptr;
-        PRINTER_DEFAULTSA access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        if (OpenPrinterA(const_cast<char*>(kPrinter), &raw, &access)) {
-            ScopedPrinter printer(raw);
-            DeletePrinter(raw);
-        }
-        DeletePrinterDriverA(nullptr, nullptr, const_cast<char*>(kDriver));
+        testenv::RemovePrinter(kPrinter, kDriver);
         if (!defaultPrinter_.empty())
             SetDefaultPrinterA(defaultPrinter_.c_str());
     }

@@ -12,6 +12,7 @@
 
 #include "KVClient/printing/ClientSidePrint.h"
 #include "owl/Application.h"
+#include "support/TestPrinter.h"
 
 namespace {
 
@@ -28,33 +29,7 @@ bool PrinterExists() {
 }
 
 bool InstallPrinter(const std::string& ppd) {
-    if (PrinterExists())
-        return true;
-    std::string driverPath = "wineps.drv";  // Wine's own, found by name
-    DRIVER_INFO_3A driver{};
-    driver.cVersion = 3;
-    driver.pName = const_cast<char*>(kDriver);
-    driver.pEnvironment = nullptr;
-    driver.pDriverPath = driverPath.data();
-    driver.pDataFile = const_cast<char*>(ppd.c_str());
-    driver.pConfigFile = driverPath.data();
-    if (!AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_FROM_DIRECTORY)) {
-        printf("AddPrinterDriverExA failed: %lu\n", GetLastError());
-        return false;
-    }
-    PRINTER_INFO_2A info{};
-    info.pPrinterName = const_cast<char*>(kPrinter);
-    info.pPortName = const_cast<char*>("FILE:");
-    info.pDriverName = const_cast<char*>(kDriver);
-    info.pPrintProcessor = const_cast<char*>("WinPrint");
-    info.pDatatype = const_cast<char*>("RAW");
-    HANDLE printer = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    if (!printer) {
-        printf("AddPrinterA failed: %lu\n", GetLastError());
-        return false;
-    }
-    ClosePrinter(printer);
-    return true;
+    return PrinterExists() || testenv::AddPostScriptPrinter(kPrinter, kDriver, ppd);
 }
 
 LRESULT CALLBACK IntakeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
