@@ -6,6 +6,7 @@
 #include "KVClient/app/contacts/InputDialog.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/WorkingWindow.h"
+#include "support/TestWindow.h"
 
 namespace contactstest {
 
@@ -23,7 +24,7 @@ constexpr ULONG_PTR kContactRecord = 11111;
 
 LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
-        auto* self = reinterpret_cast<WorkingWindowStandIn*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        auto* self = testenv::OwnerOf<WorkingWindowStandIn>(window);
         const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (self && record && record->dwData == kContactRecord && record->lpData && record->cbData > 0) {
             std::string text(static_cast<const char*>(record->lpData), record->cbData - 1);
@@ -80,16 +81,9 @@ std::string World::ProgramFile(const char* name, const char* what) const {
 void World::SetProvider(const char* value) { WritePrivateProfileStringA("Personal", "ContactsProvider", value, ini_.c_str()); }
 
 WorkingWindowStandIn::WorkingWindowStandIn() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = StandInProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ContactsTestWorkingWindow";
-    RegisterClassA(&wc);
-    window_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 200, 200, nullptr, nullptr, wc.hInstance,
-                            nullptr);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = testenv::CreateOwnedWindow("ContactsTestWorkingWindow", StandInProc, this, 200, 200);
     list_ = CreateWindowA("LISTBOX", "", WS_CHILD | LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY, 0, 0, 180, 180,
-                          window_, nullptr, wc.hInstance, nullptr);
+                          window_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetWorkingWindowHandle(window_);
 }
 

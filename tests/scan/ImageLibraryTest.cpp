@@ -6,12 +6,43 @@
 
 #include "scan/ScanTestSupport.h"
 
+#include "KVClient/foundation/ScopedHandle.h"
+
 using scantest::Fixture;
-using scantest::Library;
 using scantest::PageCollector;
 using scantest::SourceSetup;
 
 namespace {
+
+// The library's exports bound here on their own, not through the client's ImageLibrary: these
+// tests check what each ordinal itself answers (session and close results, the acquisition's and
+// the write call's raw arguments), which the client's binder folds into its own answers.
+struct Library {
+    Library() : module(LoadLibraryExA(scantest::LibraryPath().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
+        Bind(imagelib::kSourceAvailable, sourceAvailable);
+        Bind(imagelib::kOpenSession, openSession);
+        Bind(imagelib::kSetIdentity, setIdentity);
+        Bind(imagelib::kSetBrightnessContrast, setBrightnessContrast);
+        Bind(imagelib::kSetResolution, setResolution);
+        Bind(imagelib::kAcquire, acquire);
+        Bind(imagelib::kCloseSession, closeSession);
+        Bind(imagelib::kWriteTiff, writeTiff);
+    }
+    template <typename F>
+    void Bind(WORD ordinal, F& proc) {
+        if (module)
+            proc = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module.Get(), MAKEINTRESOURCEA(ordinal))));
+    }
+    ScopedLibrary module;
+    imagelib::SourceAvailableProc sourceAvailable = nullptr;
+    imagelib::OpenSessionProc openSession = nullptr;
+    imagelib::SetIdentityProc setIdentity = nullptr;
+    imagelib::SetBrightnessContrastProc setBrightnessContrast = nullptr;
+    imagelib::SetResolutionProc setResolution = nullptr;
+    imagelib::AcquireProc acquire = nullptr;
+    imagelib::CloseSessionProc closeSession = nullptr;
+    imagelib::WriteTiffProc writeTiff = nullptr;
+};
 
 std::vector<std::string> Without(std::vector<std::string> lines, const std::string& prefix) {
     lines.erase(std::remove_if(lines.begin(), lines.end(),

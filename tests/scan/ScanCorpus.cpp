@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         return 2;
     folder = std::string(argv[1]) + "\\";
     CreateDirectoryA(argv[1], nullptr);
-    ImageLibrary lib(testenv::BinaryDir() + "\\src\\KVClient\\" + imagelib::kFileName);
+    ImageLibrary lib(scantest::LibraryPath());
     library = &lib;
     WNDCLASSA wc{};
     wc.lpfnWndProc = Proc;

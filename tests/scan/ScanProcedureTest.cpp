@@ -16,13 +16,12 @@
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/res/resource.h"
 #include "scan/ScanTestSupport.h"
+#include "support/TestWindow.h"
 
 using scantest::Fixture;
 using scantest::SourceSetup;
 
 namespace {
-
-std::string LibraryPath() { return testenv::BinaryDir() + "\\src\\KVClient\\" + imagelib::kFileName; }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -71,7 +70,7 @@ struct ScriptedUi : ScanUi {
 class ScanProcedure : public ::testing::Test {
 protected:
     testenv::TempDir dir;
-    ImageLibrary library{LibraryPath()};
+    ImageLibrary library{scantest::LibraryPath()};
     scantest::PageCollector window;
 };
 
@@ -198,16 +197,9 @@ TEST_F(ScanProcedure, NoPagesOrAFailingSourceEndTheScanWithFalse) {
 // Each page a window receives is saved at once through the library's write call.
 class SavingWindow {
 public:
-    SavingWindow(ImageLibrary& library, const std::string& directory) : library_(library), directory_(directory) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ScanTestSavingWindow";
-        RegisterClassA(&wc);
-        window_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                                nullptr);
-        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    SavingWindow(ImageLibrary& library, const std::string& directory)
+        : library_(library), directory_(directory),
+          window_(testenv::CreateOwnedWindow("ScanTestSavingWindow", Proc, this)) {}
     ~SavingWindow() { DestroyWindow(window_); }
     HWND Handle() const { return window_; }
     std::vector<std::string> pages;
@@ -216,7 +208,7 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == imagelib::kScannedImageMessage) {
-            auto* self = reinterpret_cast<SavingWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+            auto* self = testenv::OwnerOf<SavingWindow>(window);
             const int saved =
                 SaveScannedPage(self->library_, reinterpret_cast<HGLOBAL>(wParam), window, self->directory_, self->pages);
             self->results.push_back(saved);

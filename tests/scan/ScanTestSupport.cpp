@@ -4,17 +4,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TestWindow.h"
+
 namespace scantest {
 
 SourceSetup::SourceSetup(const std::string& folder, const std::vector<std::string>& settings) {
     log_ = folder + "\\source.log";
-    const std::string ini = folder + "\\source.ini";
+    ini_ = folder + "\\source.ini";
     std::string text = "[Source]\r\nLog=" + log_ + "\r\n";
     for (const std::string& line : settings)
         text += line + "\r\n";
-    testenv::WriteFileBytes(ini, text);
-    SetEnvironmentVariableA("TOLVANE_TWAIN_SOURCE", ini.c_str());
+    testenv::WriteFileBytes(ini_, text);
+    SetEnvironmentVariableA("TOLVANE_TWAIN_SOURCE", ini_.c_str());
 }
+
+std::string SourceSetup::Environment() const { return "TOLVANE_TWAIN_SOURCE=" + ini_; }
 
 SourceSetup::~SourceSetup() { SetEnvironmentVariableA("TOLVANE_TWAIN_SOURCE", nullptr); }
 
@@ -31,42 +35,9 @@ std::vector<std::string> SourceSetup::Log() const {
 
 std::string Fixture(const std::string& name) { return testenv::SourceDir() + "\\tests\\scan\\fixtures\\" + name; }
 
-template <typename F>
-static void Bind(HMODULE module, WORD ordinal, F& proc) {
-    proc = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
-}
+std::string LibraryPath() { return testenv::BinaryDir() + "\\src\\KVClient\\" + imagelib::kFileName; }
 
-Library::Library() {
-    const std::string path = testenv::BinaryDir() + "\\src\\KVClient\\" + imagelib::kFileName;
-    module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module)
-        return;
-    Bind(module, imagelib::kSelectSource, selectSource);
-    Bind(module, imagelib::kSourceAvailable, sourceAvailable);
-    Bind(module, imagelib::kOpenSession, openSession);
-    Bind(module, imagelib::kSetIdentity, setIdentity);
-    Bind(module, imagelib::kSetBrightnessContrast, setBrightnessContrast);
-    Bind(module, imagelib::kSetResolution, setResolution);
-    Bind(module, imagelib::kAcquire, acquire);
-    Bind(module, imagelib::kCloseSession, closeSession);
-    Bind(module, imagelib::kWriteTiff, writeTiff);
-}
-
-Library::~Library() {
-    if (module)
-        FreeLibrary(module);
-}
-
-PageCollector::PageCollector() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ScanTestPageCollector";
-    RegisterClassA(&wc);
-    window_ = CreateWindowA(wc.lpszClassName, "pages", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                            nullptr);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+PageCollector::PageCollector() : window_(testenv::CreateOwnedWindow("ScanTestPageCollector", Proc, this)) {}
 
 PageCollector::~PageCollector() {
     for (HGLOBAL page : pages)
@@ -76,8 +47,7 @@ PageCollector::~PageCollector() {
 
 LRESULT CALLBACK PageCollector::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == imagelib::kScannedImageMessage) {
-        auto* self = reinterpret_cast<PageCollector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self)
+        if (auto* self = testenv::OwnerOf<PageCollector>(window))
             self->pages.push_back(reinterpret_cast<HGLOBAL>(wParam));
         return 1;
     }

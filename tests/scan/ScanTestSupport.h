@@ -1,6 +1,6 @@
-// Shared by the scanning tests: the test source's configuration and log, the image library bound
-// by ordinal from the build tree, a window that collects delivered pages, and pixels of a DIB as
-// GDI draws them.
+// Shared by the scanning tests: the test source's configuration and log, where the image library
+// of the build tree is, a window that collects delivered pages, and pixels of a DIB as GDI draws
+// them.
 #pragma once
 #include <windows.h>
 
@@ -20,33 +20,27 @@ public:
     SourceSetup(const std::string& folder, const std::vector<std::string>& settings);
     ~SourceSetup();
     std::string LogPath() const { return log_; }
+    // The NAME=VALUE setting that points a started client at this source.
+    std::string Environment() const;
     // The log's lines so far.
     std::vector<std::string> Log() const;
 
 private:
+    std::string ini_;
     std::string log_;
 };
+
+// The captions of the client's scan options dialog and page prompt (UTF-8).
+constexpr const char* kOptionsCaption = "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xAA\xE3\x83\x97"
+                                        "\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3";
+constexpr const char* kPromptCaption = "\xE3\x83\x89\xE3\x82\xAD\xE3\x83\xA5\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88"
+                                       "\xE9\x85\x8D\xE7\xBD\xAE";
 
 // A fixture image of tests/scan/fixtures.
 std::string Fixture(const std::string& name);
 
-// IMGMAN32.dll of the build tree, with its ordinals.
-struct Library {
-    Library();
-    ~Library();
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    HMODULE module = nullptr;
-    imagelib::SelectSourceProc selectSource = nullptr;
-    imagelib::SourceAvailableProc sourceAvailable = nullptr;
-    imagelib::OpenSessionProc openSession = nullptr;
-    imagelib::SetIdentityProc setIdentity = nullptr;
-    imagelib::SetBrightnessContrastProc setBrightnessContrast = nullptr;
-    imagelib::SetResolutionProc setResolution = nullptr;
-    imagelib::AcquireProc acquire = nullptr;
-    imagelib::CloseSessionProc closeSession = nullptr;
-    imagelib::WriteTiffProc writeTiff = nullptr;
-};
+// IMGMAN32.dll of the build tree.
+std::string LibraryPath();
 
 // A hidden top-level window that keeps every page it is sent (and frees them at the end).
 class PageCollector {
