@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "KVClient/app/settings/SettingsEditor.h"
-#include "KVClient/dialogs/UIDialog.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/res/resource.h"
 #include "dialogs/DialogTestSupport.h"
-#include "settings/SettingsWorld.h"
+#include "settings/SettingsEditorWorld.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 using dlgtest::ScriptedHost;
 
-constexpr int kContacts = 6;
-
-class ContactsPageTest : public SettingsWorld {
+class ContactsPageTest : public SettingsEditorWorld {
 protected:
     void SetUp() override {
         SettingsWorld::SetUp();
@@ -29,26 +25,13 @@ protected:
         CreateDirectoryA(program_.c_str(), nullptr);
         SetClientDirectories(program_.c_str(), dir_.File("queue\\").c_str());
     }
-    int Run(std::vector<ScriptedHost::Step> steps) {
-        Store();
-        BuildSettingsEditor();
-        int result = 0;
-        {
-            ScriptedHost host(SettingsEditor, std::move(steps));
-            result = host.Execute();
-        }
-        DeleteSettingsEditor();
-        return result;
-    }
-    static HWND Page() { return SettingsEditor->Pages()[kContacts].page->GetHandle(); }
-    static void Show() { dlgtest::ClickNode(*SettingsEditor, kContacts); }
-    static bool Checked(int id) { return IsDlgButtonChecked(Page(), id) == BST_CHECKED; }
-    static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(Page(), id)) != FALSE; }
-    static void Click(int id) { SendDlgItemMessageA(Page(), id, BM_CLICK, 0, 0); }
+    static HWND Page() { return PageWindow(kContacts); }
+    static void Show() { SettingsEditorWorld::Show(kContacts); }
+    static bool Checked(int id) { return SettingsEditorWorld::Checked(kContacts, id); }
+    static bool Enabled(int id) { return SettingsEditorWorld::Enabled(kContacts, id); }
+    static void Click(int id) { SettingsEditorWorld::Click(kContacts, id); }
 
     std::string program_;
-    dlgtest::RecordingLink link;
-    dlgtest::MessageBoxCatcher boxes;
 };
 
 TEST_F(ContactsPageTest, AnUnchosenProviderOnAJapaneseLocaleIsTheAddressBookAndIsSavedSo) {

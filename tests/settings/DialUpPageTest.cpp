@@ -7,39 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "KVClient/app/settings/SettingsEditor.h"
-#include "KVClient/dialogs/UIDialog.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/RasState.h"
 #include "dialogs/DialogTestSupport.h"
 #include "ras/RasFake.h"
-#include "settings/SettingsWorld.h"
+#include "settings/SettingsEditorWorld.h"
 
 namespace {
 
 using dlgtest::ScriptedHost;
 
-constexpr int kDialUp = 3;
-
-class DialUpPageTest : public SettingsWorld {
+class DialUpPageTest : public SettingsEditorWorld {
 protected:
     void TearDown() override {
         RasConnection = nullptr;
-        SettingsWorld::TearDown();
+        SettingsEditorWorld::TearDown();
     }
-    int Run(std::vector<ScriptedHost::Step> steps) {
-        Store();
-        BuildSettingsEditor();
-        int result = 0;
-        {
-            ScriptedHost host(SettingsEditor, std::move(steps));
-            result = host.Execute();
-        }
-        DeleteSettingsEditor();
-        return result;
-    }
-    static HWND Page() { return SettingsEditor->Pages()[kDialUp].page->GetHandle(); }
-    static void Show() { dlgtest::ClickNode(*SettingsEditor, kDialUp); }
+    static HWND Page() { return PageWindow(kDialUp); }
+    static void Show() { SettingsEditorWorld::Show(kDialUp); }
     static std::vector<std::string> Listed() {
         std::vector<std::string> entries;
         const int count = static_cast<int>(SendDlgItemMessageA(Page(), IDC_DUP_PROFILES, CB_GETCOUNT, 0, 0));
@@ -51,9 +36,6 @@ protected:
         return entries;
     }
     static int Selected() { return static_cast<int>(SendDlgItemMessageA(Page(), IDC_DUP_PROFILES, CB_GETCURSEL, 0, 0)); }
-
-    dlgtest::RecordingLink link;
-    dlgtest::MessageBoxCatcher boxes;
 };
 
 TEST_F(DialUpPageTest, EntriesAreListedInOrderAndTheStoredProfileSelectsTheFirstItBegins) {

@@ -7,53 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "KVClient/app/settings/SettingsEditor.h"
 #include "KVClient/dialogs/PageMessages.h"
-#include "KVClient/dialogs/UIDialog.h"
 #include "KVClient/res/resource.h"
 #include "dialogs/DialogTestSupport.h"
-#include "settings/SettingsWorld.h"
+#include "settings/SettingsEditorWorld.h"
 
 namespace {
 
 using dlgtest::ScriptedHost;
-
-// Slots of the settings editor.
-enum Slot { kHeader = 0, kPersonal = 1, kServer = 2, kDialUp = 3, kClient = 4, kScanner = 5 };
 
 // The "name the mail server" message (code page 932 under the Japanese locale).
 const std::string kNoServerText = testenv::Cp932("\xe3\x83\x81\xe3\x82\xa7\xe3\x83\x83\xe3\x82\xaf\xe3\x81\x99\xe3\x82\x8b" "Pellinor\xe3\x81\xae\xe3\x83\xa1\xe3\x83\xbc\xe3\x83\xab\xe3\x82\xb5\xe3\x83\xbc\xe3\x83\x90\xe3\x82\x92\xe6\x8c\x87\xe5\xae\x9a\xe3\x81\x97\xe3\x81\xa6\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84\xe3\x80\x82");
 // The caption of information boxes, "program information".
 const std::string kInformationCaption = testenv::Cp932("\xe3\x83\x97\xe3\x83\xad\xe3\x82\xb0\xe3\x83\xa9\xe3\x83\xa0\xe6\x83\x85\xe5\xa0\xb1");
 
-class SettingsEditorTest : public SettingsWorld {
+class SettingsEditorTest : public SettingsEditorWorld {
 protected:
-    int Run(std::vector<ScriptedHost::Step> steps) {
-        Store();
-        BuildSettingsEditor();
-        int result = 0;
-        {
-            ScriptedHost host(SettingsEditor, std::move(steps));
-            result = host.Execute();
-            leftOpen = host.leftOpen;
-        }
-        DeleteSettingsEditor();
-        return result;
-    }
-    static HWND PageWindow(int slot) {
-        UIDialog* page = SettingsEditor->Pages()[slot].page;
-        return page ? page->GetHandle() : nullptr;
-    }
-    static void Show(int slot) { dlgtest::ClickNode(*SettingsEditor, slot); }
-    static void Type(int slot, int control, const char* text) { SetDlgItemTextA(PageWindow(slot), control, text); }
-    static void Click(int slot, int control) { SendDlgItemMessageA(PageWindow(slot), control, BM_CLICK, 0, 0); }
-    static bool Checked(int slot, int control) { return IsDlgButtonChecked(PageWindow(slot), control) == BST_CHECKED; }
-    static bool Enabled(int slot, int control) { return IsWindowEnabled(GetDlgItem(PageWindow(slot), control)); }
     static void Ok(int slot) { Click(slot, IDOK); }
-
-    dlgtest::RecordingLink link;
-    dlgtest::MessageBoxCatcher boxes;
-    bool leftOpen = false;
 };
 
 TEST_F(SettingsEditorTest, OnlyThePersonalPageShownSavesOnlyItsKeys) {
