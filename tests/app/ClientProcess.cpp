@@ -1,5 +1,6 @@
 #include "ClientProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,18 +8,19 @@
 
 namespace clienttest {
 
+namespace {
+// The static that holds a message box's text.
+constexpr int kBoxTextControl = 0xFFFF;
+}  // namespace
+
 ClientWorld::ClientWorld(const std::string& rootPath)
     : root(rootPath), program(rootPath + "\\prog\\"), appdata(rootPath + "\\appdata"),
       queue(rootPath + "\\appdata\\Pellinor\\"), pickup(rootPath + "\\pickup\\"), exe(program + "Tolvane.exe") {
     CreateDirectoryA(program.c_str(), nullptr);
     CreateDirectoryA(appdata.c_str(), nullptr);
-    const std::string built = testenv::BinaryDir() + "\\src\\KVClient\\Tolvane.exe";
-    if (!CopyFileA(built.c_str(), exe.c_str(), FALSE))
-        std::fprintf(stderr, "cannot copy %s: error %lu\n", built.c_str(), GetLastError());
+    InstallBuilt("Tolvane.exe");
     // The TIFF writer the client binds at load time ships beside it.
-    const std::string tiff = testenv::BinaryDir() + "\\src\\KVClient\\Tiff32.dll";
-    if (!CopyFileA(tiff.c_str(), (program + "Tiff32.dll").c_str(), FALSE))
-        std::fprintf(stderr, "cannot copy %s: error %lu\n", tiff.c_str(), GetLastError());
+    InstallBuilt("Tiff32.dll");
 }
 
 void ClientWorld::WriteIni(const std::string& pickupPath) const {
@@ -30,6 +32,24 @@ std::string ClientWorld::QueueMessage(const std::string& name, const std::string
     CreateDirectoryA(queue.c_str(), nullptr);
     testenv::WriteFileBytes(queue + name, text);
     return queue + name;
+}
+
+void ClientWorld::Set(const char* section, const char* key, const char* value) const {
+    WritePrivateProfileStringA(section, key, value, Ini().c_str());
+}
+
+std::string ClientWorld::Get(const char* section, const char* key) const {
+    char value[2048] = "";
+    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, Ini().c_str());
+    return value;
+}
+
+bool ClientWorld::InstallBuilt(const std::string& name) const {
+    const std::string built = testenv::BinaryDir() + "\\src\\KVClient\\" + name;
+    if (CopyFileA(built.c_str(), (program + name).c_str(), FALSE))
+        return true;
+    std::fprintf(stderr, "cannot copy %s: error %lu\n", built.c_str(), GetLastError());
+    return false;
 }
 
 namespace {
@@ -75,12 +95,40 @@ std::vector<char> EnvironmentWith(std::vector<std::string> settings) {
 
 }  // namespace
 
+HWND FindDialog(DWORD pid, const std::string& caption) {
+    for (const auto& [window, text] : DialogsOf(pid))
+        if (text == caption)
+            return window;
+    return nullptr;
+}
+
 HWND WaitForDialog(DWORD pid, const std::string& caption, DWORD waitMs) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindDialog(pid, caption)) != nullptr; }, waitMs);
+    return found;
+}
+
+HWND WaitForOtherDialog(DWORD pid, const std::vector<HWND>& known, DWORD waitMs) {
     HWND found = nullptr;
     WaitUntil(
         [&] {
             for (const auto& [window, text] : DialogsOf(pid))
-                if (text == caption) {
+                if (std::find(known.begin(), known.end(), window) == known.end()) {
+                    found = window;
+                    return true;
+                }
+            return false;
+        },
+        waitMs);
+    return found;
+}
+
+HWND WaitForMessageBox(DWORD pid, DWORD waitMs) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (const auto& [window, text] : DialogsOf(pid))
+                if (GetDlgItem(window, kBoxTextControl)) {
                     found = window;
                     return true;
                 }
@@ -92,7 +140,7 @@ HWND WaitForDialog(DWORD pid, const std::string& caption, DWORD waitMs) {
 
 std::string BoxText(HWND box) {
     char text[2048] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    GetDlgItemTextA(box, kBoxTextControl, text, sizeof text);
     return text;
 }
 
@@ -163,6 +211,11 @@ void ClientProcess::Stop() {
     CloseHandle(info_.hThread);
     info_ = {};
     pane_ = nullptr;
+}
+
+std::string MailMessage(const std::string& address, const std::string& subject) {
+    return "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address + "\r\nSubject: " + subject +
+           "\r\n\r\nbody of " + subject + "\r\n";
 }
 
 bool SendCommand(HWND pane, UINT id) {

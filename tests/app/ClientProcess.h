@@ -26,6 +26,13 @@ struct ClientWorld {
     void WriteIni(const std::string& pickupPath) const;
     // Puts a message into the queue; returns its path.
     std::string QueueMessage(const std::string& name, const std::string& text) const;
+    // A value of the user's INI file ("<missing>" when it has none); Set with a null value
+    // deletes the key.
+    void Set(const char* section, const char* key, const char* value) const;
+    void Set(const char* section, const char* key, const std::string& value) const { Set(section, key, value.c_str()); }
+    std::string Get(const char* section, const char* key) const;
+    // Copies a file of the build's client folder (a library the client binds) beside the program.
+    bool InstallBuilt(const std::string& name) const;
 };
 
 class ClientProcess {
@@ -38,6 +45,11 @@ public:
     // environment: further NAME=VALUE settings of the client's environment.
     bool Start(const std::string& exe, const std::string& appdata, const std::string& arguments = "",
                const std::vector<std::string>& environment = {});
+    // The world's program with the world's APPDATA.
+    bool Start(const ClientWorld& world, const std::string& arguments = "",
+               const std::vector<std::string>& environment = {}) {
+        return Start(world.exe, world.appdata, arguments, environment);
+    }
     // The working window once the client runs; null when none appeared within the wait.
     HWND WaitForPane(DWORD waitMs = 30000);
     HWND Pane() const { return pane_; }
@@ -54,6 +66,9 @@ private:
     HWND pane_ = nullptr;
 };
 
+// A queued message as the client writes one for delivery by SMTP to the address.
+std::string MailMessage(const std::string& address, const std::string& subject);
+
 // Runs a command of the working window synchronously: when it returns, the command has been
 // handled (a flush by SMTP included, hence the long wait).
 bool SendCommand(HWND pane, UINT id);
@@ -62,8 +77,14 @@ std::string NoticeQueuedFile(HWND notice);
 
 // The top-level windows of a process whose class is the dialog class, with their captions.
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
+// The dialog of the process with that caption now, or null.
+HWND FindDialog(DWORD pid, const std::string& caption);
 // The first dialog of the process with that caption once it shows, or null when none did.
 HWND WaitForDialog(DWORD pid, const std::string& caption, DWORD waitMs = 30000);
+// The first dialog of the process that is none of the known ones, once it shows, or null.
+HWND WaitForOtherDialog(DWORD pid, const std::vector<HWND>& known = {}, DWORD waitMs = 30000);
+// The first message box (a dialog with a box's text) of the process once it shows, or null.
+HWND WaitForMessageBox(DWORD pid, DWORD waitMs = 30000);
 // The text of a message box.
 std::string BoxText(HWND box);
 // The frame window "Pellinor Client Frame" of the process, or null.

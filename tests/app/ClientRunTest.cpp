@@ -45,7 +45,7 @@ TEST(ClientStart, AFreshUserGetsTheProgramsIniAndTheRegistryValues) {
     ClientWorld world(root.Path());
     WriteFileBytes(world.program + "Tolvane.ini", "[Personal]\r\nName=Marker Person\r\n");
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     ASSERT_NE(nullptr, client.WaitForPane());
     const std::string ini = ReadFileBytes(world.Ini());
     EXPECT_NE(std::string::npos, ini.find("Name=Marker Person")) << ini;
@@ -57,7 +57,7 @@ TEST(ClientStart, AFreshUserGetsTheProgramsIniAndTheRegistryValues) {
     // A later start never overwrites the user's own file.
     WriteFileBytes(world.program + "Tolvane.ini", "[Personal]\r\nName=Someone Else\r\n");
     ClientProcess again;
-    ASSERT_TRUE(again.Start(world.exe, world.appdata));
+    ASSERT_TRUE(again.Start(world));
     ASSERT_NE(nullptr, again.WaitForPane());
     again.Stop();
     EXPECT_NE(std::string::npos, ReadFileBytes(world.Ini()).find("Name=Marker Person"));
@@ -68,7 +68,7 @@ TEST(ClientStart, ThePrintDriversRedirectorFormEndsAtOnceWritingNothing) {
     ClientWorld world(root.Path());
     SetRegistryText("AppPath", "marker");
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata, "a pages.ini xRedirectorx 1 b c"));
+    ASSERT_TRUE(client.Start(world, "a pages.ini xRedirectorx 1 b c"));
     DWORD code = 99;
     ASSERT_TRUE(client.WaitExit(30000, &code));
     EXPECT_EQ(0u, code);
@@ -91,7 +91,7 @@ TEST(PickupFlush, QueuedFaxesArriveNumberedWithNoLockLeftAndALockedOneStays) {
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -123,7 +123,7 @@ TEST(PickupFlush, AFailedMoveShowsTheNoticeAndNothingIsSentUntilResend) {
     const std::string first = world.QueueMessage("FXG000000001.MSG", "first");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -160,9 +160,9 @@ TEST(PickupFlush, TwoClientsFlushingOneQueueDeliverEachFaxExactlyOnce) {
     }
     // Auto starts both run as clients of their own (no hand-over).
     ClientProcess a, b;
-    ASSERT_TRUE(a.Start(world.exe, world.appdata, "/a"));
+    ASSERT_TRUE(a.Start(world, "/a"));
     ASSERT_NE(nullptr, a.WaitForPane());
-    ASSERT_TRUE(b.Start(world.exe, world.appdata, "/a"));
+    ASSERT_TRUE(b.Start(world, "/a"));
     ASSERT_NE(nullptr, b.WaitForPane());
     for (int round = 0; round < 20 && !FileNames(world.queue, "*.MSG").empty(); ++round) {
         std::thread one([&] { SendCommand(a.Pane(), kSendQueued); });
@@ -187,7 +187,7 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     world.QueueMessage("FXG000000005.MSG", "orphan");
     world.QueueMessage("FXG000000005.LCK", "");  // nobody holds it open any more
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     EXPECT_TRUE(WaitUntil([&] {
@@ -232,13 +232,13 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
         TempDir root;
         ClientWorld world(root.Path());
         world.WriteIni(world.pickup);
-        WritePrivateProfileStringA("RAS", "ConnectFirst", "Yes", world.Ini().c_str());
-        WritePrivateProfileStringA("RAS", "HostProfile", "Office", world.Ini().c_str());
-        WritePrivateProfileStringA("RAS", "RedialAttempts", "2", world.Ini().c_str());
-        WritePrivateProfileStringA("RAS", "WaitForConnect", "10", world.Ini().c_str());
+        world.Set("RAS", "ConnectFirst", "Yes");
+        world.Set("RAS", "HostProfile", "Office");
+        world.Set("RAS", "RedialAttempts", "2");
+        world.Set("RAS", "WaitForConnect", "10");
         world.QueueMessage("FXG000000001.MSG", "dialled");
         ClientProcess client;
-        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {std::string("TOLVANE_FAKE_RAS=") + c.script}));
+        ASSERT_TRUE(client.Start(world, "", {std::string("TOLVANE_FAKE_RAS=") + c.script}));
         HWND pane = client.WaitForPane();
         ASSERT_NE(nullptr, pane);
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -256,11 +256,11 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     WriteFileBytes(doc1, "1");
     WriteFileBytes(doc2, "2");
     ClientProcess running;
-    ASSERT_TRUE(running.Start(world.exe, world.appdata));
+    ASSERT_TRUE(running.Start(world));
     ASSERT_NE(nullptr, running.WaitForPane());
 
     ClientProcess second;
-    ASSERT_TRUE(second.Start(world.exe, world.appdata, "\"" + doc1 + "\" \"" + doc2 + "\""));
+    ASSERT_TRUE(second.Start(world, "\"" + doc1 + "\" \"" + doc2 + "\""));
     DWORD code = 99;
     ASSERT_TRUE(second.WaitExit(30000, &code));
     EXPECT_EQ(0u, code);
@@ -309,7 +309,7 @@ TEST(HandOver, ASecondStartThroughAnotherSpellingOfTheProgramHandsOverToo) {
     const std::string doc = root.File("doc.txt");
     WriteFileBytes(doc, "d");
     ClientProcess running;
-    ASSERT_TRUE(running.Start(world.exe, world.appdata));
+    ASSERT_TRUE(running.Start(world));
     ASSERT_NE(nullptr, running.WaitForPane());
 
     const struct {
@@ -341,20 +341,13 @@ TEST(TrayCommands, TheUpdateRequestIsQueuedAndConfirmed) {
     CreateDirectoryA(world.pickup.c_str(), nullptr);
     world.WriteIni(world.pickup);
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     PostMessageA(pane, WM_COMMAND, 2017, 0);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& [window, caption] : DialogsOf(client.Pid()))
-            if (GetDlgItem(window, 0xFFFF))
-                box = window;
-        return box != nullptr;
-    }));
-    char text[2048] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    EXPECT_EQ(std::string(LoadResString(8035)), text);
+    HWND box = WaitForMessageBox(client.Pid());
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(std::string(LoadResString(8035)), BoxText(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return DialogsOf(client.Pid()).empty(); }));
     // The next flush delivers the request into the pickup folder.
@@ -381,7 +374,7 @@ TEST(HandOver, AWindowWithTheRightTitlesInAnotherProgramIsNotTrusted) {
     ASSERT_NE(nullptr, pane);
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata, "\"" + doc + "\""));
+    ASSERT_TRUE(client.Start(world, "\"" + doc + "\""));
     HWND own = nullptr;
     EXPECT_TRUE(WaitUntil([&] {
         MSG msg;
@@ -405,7 +398,7 @@ TEST(ClientExit, AnExitInsideAModalRunWaitsUntilTheRunHasReturned) {
     world.WriteIni(blocker + "\\pickup\\");
     const std::string fax = world.QueueMessage("FXG000000001.MSG", "kept");
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -415,13 +408,8 @@ TEST(ClientExit, AnExitInsideAModalRunWaitsUntilTheRunHasReturned) {
 
     // Cancel fax asks first: its question box runs a modal loop over the notice.
     PostMessageA(notice, WM_COMMAND, 1282, 0);
-    HWND question = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& [window, caption] : DialogsOf(client.Pid()))
-            if (window != notice)
-                question = window;
-        return question != nullptr;
-    }));
+    HWND question = WaitForOtherDialog(client.Pid(), {notice});
+    ASSERT_NE(nullptr, question);
     ASSERT_TRUE(SendCommand(pane, kExitClient));
     EXPECT_TRUE(client.Running());
     EXPECT_TRUE(IsWindow(notice)) << "the notice under the question box stays";

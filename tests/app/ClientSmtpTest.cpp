@@ -20,30 +20,17 @@ namespace {
 void WriteSmtpIni(const ClientWorld& world, int port) {
     CreateDirectoryA(world.queue.c_str(), nullptr);
     SettingsStore store(world.Ini().c_str());
-    const auto put = [&](const char* section, const char* key, const char* value) {
-        WritePrivateProfileStringA(section, key, value, world.Ini().c_str());
-    };
-    put("MailServer", "Server", "localhost");
-    put("MailServer", "SSLSendWithSTARTTLS", "Yes");
-    put("Ports", "SmtpOut", std::to_string(port).c_str());
-    put("Domain", "HeloDomainName", "client.test");
-    put("Domain", "PellinorPath", "");
-    put("FaxParms", "RequireAUTH", "Yes");
-    put("FaxParms", "VerifyTransfer", "No");
-    put("Timeouts", "Connect", "10");
-    put("Timeouts", "Protocol", "10");
+    world.Set("MailServer", "Server", "localhost");
+    world.Set("MailServer", "SSLSendWithSTARTTLS", "Yes");
+    world.Set("Ports", "SmtpOut", std::to_string(port));
+    world.Set("Domain", "HeloDomainName", "client.test");
+    world.Set("Domain", "PellinorPath", "");
+    world.Set("FaxParms", "RequireAUTH", "Yes");
+    world.Set("FaxParms", "VerifyTransfer", "No");
+    world.Set("Timeouts", "Connect", "10");
+    world.Set("Timeouts", "Protocol", "10");
     store.SetAuthLogon(peer::kUser);
     store.SetAuthPassword(peer::kPassword);
-}
-
-std::string Message(const std::string& address, const char* subject) {
-    return "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address + "\r\nSubject: " + subject +
-           "\r\n\r\nbody of " + subject + "\r\n";
-}
-
-std::string UniqueAddress(const char* what) {
-    return std::string("app-") + what + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(GetTickCount()) + "@peer.test";
 }
 
 TEST(SmtpFlush, QueuedFaxesGoToTheMailServerOverStartTlsWithAuth) {
@@ -51,12 +38,12 @@ TEST(SmtpFlush, QueuedFaxesGoToTheMailServerOverStartTlsWithAuth) {
     TempDir root;
     ClientWorld world(root.Path());
     WriteSmtpIni(world, peer::PlainPort());
-    const std::string address = UniqueAddress("smtp");
-    const std::string first = world.QueueMessage("FXG000000001.MSG", Message(address, "first"));
-    const std::string second = world.QueueMessage("FXG000000002.MSG", Message(address, "second"));
+    const std::string address = peer::UniqueAddress("app-smtp");
+    const std::string first = world.QueueMessage("FXG000000001.MSG", MailMessage(address, "first"));
+    const std::string second = world.QueueMessage("FXG000000002.MSG", MailMessage(address, "second"));
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -76,11 +63,11 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     TempDir root;
     ClientWorld world(root.Path());
     WriteSmtpIni(world, peer::ScriptedPort("ehlo500helo500"));
-    const std::string address = UniqueAddress("refused");
-    const std::string fax = world.QueueMessage("FXG000000001.MSG", Message(address, "refused"));
+    const std::string address = peer::UniqueAddress("app-refused");
+    const std::string fax = world.QueueMessage("FXG000000001.MSG", MailMessage(address, "refused"));
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -90,7 +77,7 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*"));
 
     // The server is good now, but the notice holds the queue.
-    WritePrivateProfileStringA("Ports", "SmtpOut", std::to_string(peer::PlainPort()).c_str(), world.Ini().c_str());
+    world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*"));
 

@@ -64,31 +64,22 @@ protected:
     // The last compose's values, remembered in the INI file, and the driver's auto-fax request.
     void SetUp() override {
         world_.WriteIni("");
-        Put("Personal", "RealName", "Taro Yamada");
-        Put("Personal", "Email", "taro@example.com");
-        Put("Directories", "CoverPages", (root_.Path() + "\\covers\\").c_str());
-        Put("FaxParms", "AutoFax", "Yes");
-        Put("FaxParms", "LastFaxNumber", "03-5555-0101");
-        Put("FaxParms", "LastRecipientName", "Hanako Sato");
-        Put("FaxParms", "LastRecipientCompany", "Sato Shoji");
-        Put("FaxParms", "LastFaxSubject", "Monthly report");
-        Put("FaxParms", "LastCoverPage", "Urgent.cpe");
-        Put("FaxParms", "SpecificCoverPage", "Yes");
-        Put("FaxParms", "DefaultCoverPage", "No");
+        world_.Set("Personal", "RealName", "Taro Yamada");
+        world_.Set("Personal", "Email", "taro@example.com");
+        world_.Set("Directories", "CoverPages", root_.Path() + "\\covers\\");
+        world_.Set("FaxParms", "AutoFax", "Yes");
+        world_.Set("FaxParms", "LastFaxNumber", "03-5555-0101");
+        world_.Set("FaxParms", "LastRecipientName", "Hanako Sato");
+        world_.Set("FaxParms", "LastRecipientCompany", "Sato Shoji");
+        world_.Set("FaxParms", "LastFaxSubject", "Monthly report");
+        world_.Set("FaxParms", "LastCoverPage", "Urgent.cpe");
+        world_.Set("FaxParms", "SpecificCoverPage", "Yes");
+        world_.Set("FaxParms", "DefaultCoverPage", "No");
         CreateDirectoryA((root_.Path() + "\\covers").c_str(), nullptr);
         cover_ = "cover page drawing\r\n";
         testenv::WriteFileBytes(root_.Path() + "\\covers\\Urgent.cpe", cover_);
         page_ = testenv::ReadFileBytes(testenv::SourceDir() + "\\tests\\auto\\fixtures\\page1.tif");
         ASSERT_FALSE(page_.empty());
-    }
-
-    void Put(const char* section, const char* key, const char* value) {
-        WritePrivateProfileStringA(section, key, value, world_.Ini().c_str());
-    }
-    std::string Get(const char* section, const char* key) {
-        char value[1000];
-        GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, world_.Ini().c_str());
-        return value;
     }
 
     // Delivery by SMTP to the test mail server: STARTTLS, then AUTH as the peer's user.
@@ -97,14 +88,13 @@ protected:
         ASSERT_NE(peer::PlainPort(), 0) << "the mail server runs";
         // Every request goes to the server's address; one of its own for each run, as the peer's
         // mail folder keeps what earlier runs delivered.
-        mailAddress_ = "autofax-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) +
-                       "@pellinor.test";
-        Put("Domain", "PellinorAddress", mailAddress_.c_str());
-        Put("MailServer", "Server", "localhost");
-        Put("Ports", "SmtpOut", std::to_string(peer::PlainPort()).c_str());
-        Put("MailServer", "SSLSendWithSTARTTLS", "Yes");
-        Put("FaxParms", "RequireAUTH", "Yes");
-        Put("FaxParms", "VerifyTransfer", "No");
+        mailAddress_ = peer::UniqueAddress("autofax", "pellinor.test");
+        world_.Set("Domain", "PellinorAddress", mailAddress_);
+        world_.Set("MailServer", "Server", "localhost");
+        world_.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+        world_.Set("MailServer", "SSLSendWithSTARTTLS", "Yes");
+        world_.Set("FaxParms", "RequireAUTH", "Yes");
+        world_.Set("FaxParms", "VerifyTransfer", "No");
         // The logon is kept protected for this user; the store writes it so.
         SetClientDirectories(world_.program.c_str(), world_.queue.c_str());
         {
@@ -115,7 +105,7 @@ protected:
         SetClientDirectories("", "");
     }
 
-    void UsePickupFolder() { Put("Domain", "PellinorPath", world_.pickup.c_str()); }
+    void UsePickupFolder() { world_.Set("Domain", "PellinorPath", world_.pickup); }
 
     // The driver's documents (jobN.tif with its ".GRP" companion) in the temporary folder and the
     // page list naming them; returns the page list's path.
@@ -134,8 +124,7 @@ protected:
 
     // The driver's six-argument start: the page list second, the mode word third, the page fourth.
     bool StartPrinted(ClientProcess& client, const std::string& pageList, const char* mode = "Fax") {
-        return client.Start(world_.exe, world_.appdata,
-                            "PellinorPrinter \"" + pageList + "\" " + mode + " 1 0 0");
+        return client.Start(world_, "PellinorPrinter \"" + pageList + "\" " + mode + " 1 0 0");
     }
 
     bool SemaphoreExists() const { return Exists(world_.program + "AutoFaxing.sem"); }
@@ -158,8 +147,8 @@ protected:
     // After the run: the driver's request is used up, the remembered values are cleared (no
     // SaveSettings), and nothing of the job is left behind.
     void ExpectCleanedUp() {
-        EXPECT_EQ(Get("FaxParms", "AutoFax"), "No");
-        EXPECT_EQ(Get("FaxParms", "LastFaxNumber"), "");
+        EXPECT_EQ(world_.Get("FaxParms", "AutoFax"), "No");
+        EXPECT_EQ(world_.Get("FaxParms", "LastFaxNumber"), "");
         EXPECT_FALSE(SemaphoreExists());
         EXPECT_FALSE(Exists(Job())) << "printed page";
         EXPECT_FALSE(Exists(Job("GRP"))) << "its companion";
@@ -223,7 +212,7 @@ TEST_F(AutoFaxRun, FailedDeliveryKeepsTheClientAndItsNotice) {
 TEST_F(AutoFaxRun, SecondAutoStartHandsTheFaxToTheRunningClientAndEnds) {
     UsePickupFolder();
     ClientProcess running;
-    ASSERT_TRUE(running.Start(world_.exe, world_.appdata));
+    ASSERT_TRUE(running.Start(world_));
     ASSERT_NE(running.WaitForPane(), nullptr);
 
     ClientProcess printed;
@@ -243,7 +232,7 @@ TEST_F(AutoFaxRun, SecondAutoStartHandsTheFaxToTheRunningClientAndEnds) {
 
 TEST_F(AutoFaxRun, RecognitionJobGoesOutForExtractionAndLeavesTheIniAlone) {
     UsePickupFolder();
-    Put("FaxParms", "AutoFax", "No");  // the mode word alone asks for it
+    world_.Set("FaxParms", "AutoFax", "No");  // the mode word alone asks for it
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, PrintJob(), "FaxOCR"));
     const std::vector<std::string> delivered = WaitForPickup();
@@ -254,8 +243,8 @@ TEST_F(AutoFaxRun, RecognitionJobGoesOutForExtractionAndLeavesTheIniAlone) {
     EXPECT_FALSE(Has(m, "FAXSUBJECT: "));
     EXPECT_EQ(PartBody(m, "job1.tif"), page_);
     EXPECT_EQ(PartBody(m, "Urgent.cpe"), "") << "no cover page entry for extraction";
-    EXPECT_EQ(Get("FaxParms", "LastFaxNumber"), "03-5555-0101") << "the INI file is not changed";
-    EXPECT_EQ(Get("FaxParms", "AutoFax"), "No");
+    EXPECT_EQ(world_.Get("FaxParms", "LastFaxNumber"), "03-5555-0101") << "the INI file is not changed";
+    EXPECT_EQ(world_.Get("FaxParms", "AutoFax"), "No");
     client.Stop();
     EXPECT_FALSE(Exists(Job()));
     EXPECT_FALSE(SemaphoreExists());
@@ -272,12 +261,12 @@ TEST_F(AutoFaxRun, MissingPrintedPageQueuesNothing) {
     WaitIdle(client);  // the start-up stage that would have submitted the fax has run
     EXPECT_TRUE(Queued().empty());
     EXPECT_FALSE(SemaphoreExists());
-    EXPECT_EQ(Get("FaxParms", "AutoFax"), "Yes") << "nothing was sent, so the request is not used up";
-    EXPECT_EQ(Get("FaxParms", "LastFaxNumber"), "03-5555-0101");
+    EXPECT_EQ(world_.Get("FaxParms", "AutoFax"), "Yes") << "nothing was sent, so the request is not used up";
+    EXPECT_EQ(world_.Get("FaxParms", "LastFaxNumber"), "03-5555-0101");
     EXPECT_TRUE(client.Running()) << "runs on as the tray client";
     // It is the one client: a plain start now hands over to it and ends.
     ClientProcess second;
-    ASSERT_TRUE(second.Start(world_.exe, world_.appdata));
+    ASSERT_TRUE(second.Start(world_));
     DWORD code = 1;
     EXPECT_TRUE(second.WaitExit(60000, &code)) << "a second client stayed";
     EXPECT_EQ(code, 0u);
@@ -291,7 +280,7 @@ TEST_F(AutoFaxRun, MissingPrintedPageQueuesNothing) {
 TEST_F(AutoFaxRun, AutoStartThatQueuesNothingEndsWhenAClientRuns) {
     UsePickupFolder();
     ClientProcess running;
-    ASSERT_TRUE(running.Start(world_.exe, world_.appdata));
+    ASSERT_TRUE(running.Start(world_));
     ASSERT_NE(running.WaitForPane(), nullptr);
 
     const std::string list = PrintJob();
@@ -315,17 +304,10 @@ TEST_F(AutoFaxRun, FaxThatCannotBeQueuedIsReportedAndThePageKept) {
 
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, list));
-    HWND box = nullptr;
-    WaitUntil([&] {
-        for (const auto& [window, caption] : DialogsOf(client.Pid()))
-            if (caption == "Pellinor SMTP Client")
-                box = window;
-        return box != nullptr || !client.Running();
-    }, 60000);
+    HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client", 60000);
     CloseHandle(held);
     ASSERT_NE(box, nullptr) << "the user is told";
-    char text[2048] = "";
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    const std::string text = BoxText(box);
     EXPECT_TRUE(Has(text, Job())) << text;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 

@@ -4,7 +4,7 @@
 // message: ComposeCorpus.cpp; a cover preview read back: CoverPreviewCorpus.cpp.)
 #include <gtest/gtest.h>
 
-#include "ComposerWindow.h"
+#include "app/ComposerWindow.h"
 #include "KVClient/res/ids_compose.h"
 #include "cover/CoverFileBuilder.h"
 #include "KVClient/foundation/MessageText.h"
@@ -21,15 +21,7 @@ class ComposeClient : public ::testing::Test {
 protected:
     ComposeClient() : world(root.Path()) {
         world.WriteIni(world.pickup);
-        Put("Personal", "BillingCode", "OWN-CODE");
-    }
-    void Put(const char* section, const char* key, const char* value) {
-        WritePrivateProfileStringA(section, key, value, world.Ini().c_str());
-    }
-    std::string Ini(const char* section, const char* key) {
-        char value[512];
-        GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, world.Ini().c_str());
-        return value;
+        world.Set("Personal", "BillingCode", "OWN-CODE");
     }
     // The cover folder (a Japanese name with a blank) named in the INI file, with these files:
     // empty drawings, or system cover pages by their ".cov" ending.
@@ -38,14 +30,14 @@ protected:
         CreateDirectoryA(folder.c_str(), nullptr);
         for (const std::string& name : names)
             testenv::WriteFileBytes(folder + name, coverfile::Builder(name.ends_with(".cov") ? '5' : '4').Build());
-        Put("Directories", "CoverPages", folder.c_str());
+        world.Set("Directories", "CoverPages", folder);
         return folder;
     }
     // The client's temporary folder, its own so the previews it leaves can be counted.
     std::string Temp() const { return root.File("temp") + "\\"; }
     void OpenComposer() {
         CreateDirectoryA(Temp().c_str(), nullptr);
-        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {"TEMP=" + Temp(), "TMP=" + Temp()}));
+        ASSERT_TRUE(client.Start(world, "", {"TEMP=" + Temp(), "TMP=" + Temp()}));
         ASSERT_NE(nullptr, client.WaitForPane());
         client.Command(kNewFax);
         ASSERT_TRUE(composer.Find(client.Pid()));
@@ -66,7 +58,7 @@ TEST_F(ComposeClient, CancelWritesNothing) {
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
-    EXPECT_EQ("OWN-CODE", Ini("Personal", "BillingCode"));
+    EXPECT_EQ("OWN-CODE", world.Get("Personal", "BillingCode"));
     EXPECT_TRUE(client.Running()) << "AutoExit is off";
     // The tray's command opens a new composer afterwards.
     client.Command(kNewFax);
@@ -74,14 +66,14 @@ TEST_F(ComposeClient, CancelWritesNothing) {
 }
 
 TEST_F(ComposeClient, ASecondStartHandsItsFileToTheOpenComposer) {
-    Put("FaxParms", "SwitchToAttachTab", "Yes");
+    world.Set("FaxParms", "SwitchToAttachTab", "Yes");
     const std::string document = root.File("handed over.pdf");
     testenv::WriteFileBytes(document, "%PDF-1.4 handed over");
     OpenComposer();
     HWND firstHost = composer.Host();
 
     ClientProcess second;
-    ASSERT_TRUE(second.Start(world.exe, world.appdata, "\"" + document + "\""));
+    ASSERT_TRUE(second.Start(world, "\"" + document + "\""));
     DWORD code = 99;
     ASSERT_TRUE(second.WaitExit(60000, &code)) << "the second start hands over and ends";
     EXPECT_EQ(0u, code);
@@ -96,7 +88,7 @@ TEST_F(ComposeClient, ASecondStartHandsItsFileToTheOpenComposer) {
 TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
     // The attached document is held open without sharing: the message cannot be written. (Sent as
     // it is: this case is about the builder, not client-side printing.)
-    Put("FaxParms", "ClientSidePrint", "No");
+    world.Set("FaxParms", "ClientSidePrint", "No");
     const std::string document = root.File("KVXlocked.pdf");
     testenv::WriteFileBytes(document, "%PDF-1.4 the only copy");
     OpenComposer();

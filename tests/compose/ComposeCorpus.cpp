@@ -4,7 +4,7 @@
 // MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
-#include "ComposerWindow.h"
+#include "app/ComposerWindow.h"
 #include "KVClient/res/ids_compose.h"
 #include "support/TestEnv.h"
 
@@ -59,14 +59,13 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     testenv::TempDir world_root;
     ClientWorld world(world_root.Path());
     world.WriteIni(world.pickup);
-    const std::string ini = world.Ini();
-    WritePrivateProfileStringA("Personal", "RealName", "Taro Yamada", ini.c_str());
-    WritePrivateProfileStringA("Personal", "Email", "taro@example.com", ini.c_str());
-    WritePrivateProfileStringA("Personal", "BillingCode", "OWN-CODE", ini.c_str());
-    WritePrivateProfileStringA("FaxParms", "ClientSidePrint", "No", ini.c_str());
+    world.Set("Personal", "RealName", "Taro Yamada");
+    world.Set("Personal", "Email", "taro@example.com");
+    world.Set("Personal", "BillingCode", "OWN-CODE");
+    world.Set("FaxParms", "ClientSidePrint", "No");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     client.Command(kNewFax);
@@ -103,11 +102,8 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     composer.SetText(IDC_PRIORITY, "20");
     ASSERT_TRUE(composer.ClickLater(IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
-    for (const auto& [window, caption] : DialogsOf(client.Pid())) {
-        char text[1024] = "";
-        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
-        ADD_FAILURE() << "a box after Send: " << caption << ": " << text;
-    }
+    for (const auto& [window, caption] : DialogsOf(client.Pid()))
+        ADD_FAILURE() << "a box after Send: " << caption << ": " << BoxText(window);
 
     // The flush (the working window's own tick may have run it first) moves the queued message
     // unchanged into the pickup folder; that file is the one Python reads.
@@ -118,9 +114,7 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     const std::string message = ReadFileBytes(world.pickup + delivered[0]);
     ASSERT_TRUE(WriteFileBytes(kept + delivered[0], message));
     // The fax's billing code served this fax only.
-    char billing[64] = "";
-    GetPrivateProfileStringA("Personal", "BillingCode", "", billing, sizeof billing, ini.c_str());
-    EXPECT_STREQ("OWN-CODE", billing);
+    EXPECT_EQ("OWN-CODE", world.Get("Personal", "BillingCode"));
 
     std::string expect = "message " + delivered[0] + "\n";
     expect += "header Subject: Quarterly report\n";

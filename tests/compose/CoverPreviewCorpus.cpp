@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ComposerWindow.h"
+#include "app/ComposerWindow.h"
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/FaxMsg.h"
 #include "KVClient/foundation/ScopedHandle.h"
@@ -141,21 +141,20 @@ protected:
         CreateDirectoryA(covers.c_str(), nullptr);
         CreateDirectoryA(temp.c_str(), nullptr);
         WriteFileBytes(covers + "Preview.cpe", PreviewCover());
-        const std::string ini = world.Ini();
-        WritePrivateProfileStringA("Directories", "CoverPages", covers.c_str(), ini.c_str());
+        world.Set("Directories", "CoverPages", covers);
         const struct {
             const char* key;
             const char* value;
         } personal[] = {{"RealName", "WWW"}, {"Email", "www@example.com"}, {"Street1", "1-2-3 Chuo"},
                         {"City", "Tokyo"},   {"ZIP", "100-0001"},          {"ZipCity", "Yes"}};
         for (const auto& p : personal)
-            WritePrivateProfileStringA("Personal", p.key, p.value, ini.c_str());
+            world.Set("Personal", p.key, p.value);
         CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\ImageViewer.exe").c_str(), viewer.c_str(), FALSE);
     }
 
     // Returns the preview image's name in the client's temporary folder.
     void Preview(std::string& image) {
-        ASSERT_TRUE(client.Start(world.exe, world.appdata, "", {"TEMP=" + temp, "TMP=" + temp}));
+        ASSERT_TRUE(client.Start(world, "", {"TEMP=" + temp, "TMP=" + temp}));
         ASSERT_NE(nullptr, client.WaitForPane());
         client.Command(kNewFax);
         ASSERT_TRUE(composer.Find(client.Pid()));

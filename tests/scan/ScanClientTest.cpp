@@ -15,6 +15,8 @@
 using clienttest::ClientProcess;
 using clienttest::ClientWorld;
 using clienttest::DialogsOf;
+using clienttest::WaitForDialog;
+using clienttest::WaitForOtherDialog;
 using clienttest::WaitUntil;
 
 namespace {
@@ -24,64 +26,28 @@ constexpr UINT kScanAndFax = 929;
 constexpr UINT kBroadcastWizard = 933;
 constexpr int kPagesEdit = 4450;
 
-// The visible dialog of the process whose caption is the given one (UTF-8); null when none.
-HWND DialogCaptioned(DWORD pid, const std::string& utf8Caption) {
-    const std::string caption = testenv::Cp932(utf8Caption);
-    for (const auto& [window, text] : DialogsOf(pid))
-        if (text == caption)
-            return window;
-    return nullptr;
-}
-
-HWND WaitForDialog(DWORD pid, const std::string& utf8Caption) {
-    HWND found = nullptr;
-    WaitUntil([&] { return (found = DialogCaptioned(pid, utf8Caption)) != nullptr; }, 60000);
-    return found;
-}
-
-// Any visible dialog of the process other than the listed ones.
-HWND WaitForOtherDialog(DWORD pid, const std::vector<HWND>& known) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            for (const auto& [window, text] : DialogsOf(pid))
-                if (std::find(known.begin(), known.end(), window) == known.end())
-                    return (found = window) != nullptr;
-            return false;
-        },
-        60000);
-    return found;
-}
-
 // Whether a command returns at once (refused) rather than opening a window that waits.
 bool ReturnsAtOnce(HWND pane, UINT id) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutA(pane, WM_COMMAND, id, 0, SMTO_NORMAL, 20000, &answer) != 0;
 }
 
-const char* const kOptionsCaption = "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xAA\xE3\x83\x97"
-                                    "\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3";  // the options dialog's
-const char* const kPromptCaption = "\xE3\x83\x89\xE3\x82\xAD\xE3\x83\xA5\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88"
-                                   "\xE9\x85\x8D\xE7\xBD\xAE";  // the page prompt's
-
 TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolder) {
     testenv::TempDir root;
     ClientWorld world(root.Path());
-    const std::string library = testenv::BinaryDir() + "\\src\\KVClient\\IMGMAN32.dll";
-    ASSERT_TRUE(CopyFileA(library.c_str(), (world.program + "IMGMAN32.dll").c_str(), FALSE));
+    ASSERT_TRUE(world.InstallBuilt(imagelib::kFileName));
     CreateDirectoryA(world.pickup.c_str(), nullptr);
     world.WriteIni(world.pickup);
     testenv::TempDir sourceDir;
     scantest::SourceSetup source(sourceDir.Path(), {"Pages=5", "Image1=" + scantest::Fixture("page_bw.bmp")});
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata, "",
-                             {"TOLVANE_TWAIN_SOURCE=" + sourceDir.Path() + "\\source.ini"}));
+    ASSERT_TRUE(client.Start(world, "", {source.Environment()}));
     HWND pane = client.WaitForPane();
     ASSERT_NE(pane, nullptr);
 
     PostMessageA(pane, WM_COMMAND, kScanToFile, 0);
-    HWND picker = WaitForOtherDialog(client.Pid(), {});
+    HWND picker = WaitForOtherDialog(client.Pid(), {}, 60000);
     ASSERT_NE(picker, nullptr) << "folder picker";
     // While the picker is open the other main commands are refused.
     EXPECT_TRUE(ReturnsAtOnce(pane, kScanToFile));
@@ -94,7 +60,7 @@ TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolde
     const auto before = testenv::FileNames(folder, "KVX*.TIF");
     PostMessageA(picker, WM_COMMAND, IDOK, 0);
 
-    HWND options = WaitForDialog(client.Pid(), kOptionsCaption);
+    HWND options = WaitForDialog(client.Pid(), testenv::Cp932(scantest::kOptionsCaption), 60000);
     ASSERT_NE(options, nullptr) << "options dialog";
     EXPECT_TRUE(ReturnsAtOnce(pane, kScanToFile));
     EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
@@ -102,7 +68,7 @@ TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolde
     PostMessageA(options, WM_COMMAND, IDOK, 0);
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);
-        HWND prompt = WaitForDialog(client.Pid(), kPromptCaption);
+        HWND prompt = WaitForDialog(client.Pid(), testenv::Cp932(scantest::kPromptCaption), 60000);
         ASSERT_NE(prompt, nullptr) << "page prompt";
         PostMessageA(prompt, WM_COMMAND, IDOK, 0);
         WaitUntil([&] { return !IsWindow(prompt); });

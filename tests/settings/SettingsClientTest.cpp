@@ -39,12 +39,7 @@ LRESULT Send(HWND window, UINT message, WPARAM wp = 0, LPARAM lp = 0) {
     return static_cast<LRESULT>(answer);
 }
 
-HWND EditorOf(DWORD pid) {
-    for (const auto& [window, caption] : DialogsOf(pid))
-        if (caption == kEditorCaption)
-            return window;
-    return nullptr;
-}
+HWND EditorOf(DWORD pid) { return FindDialog(pid, kEditorCaption); }
 
 // A descendant of the window with that control id and class; null when there is none.
 HWND Descendant(HWND root, int id, const char* className = nullptr) {
@@ -102,9 +97,7 @@ void CheckBox(HWND page, int id, bool on) {
 
 HWND OpenEditor(ClientProcess& client) {
     client.Command(kProperties);
-    HWND editor = nullptr;
-    WaitUntil([&] { return (editor = EditorOf(client.Pid())) != nullptr; });
-    return editor;
+    return WaitForDialog(client.Pid(), kEditorCaption);
 }
 
 // The texts of the delivery-failure notices on screen, for a failure's message.
@@ -118,33 +111,24 @@ std::string NoticeTexts(DWORD pid) {
     return texts;
 }
 
-std::string IniValue(const ClientWorld& world, const char* section, const char* key) {
-    char value[2048] = "";
-    GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, world.Ini().c_str());
-    return value;
-}
-
 TEST(SettingsInTheClient, TheServerPageSetFromTheTrayIsWhatTheNextFlushUses) {
     ASSERT_TRUE(peer::TrustTestCa());
     testenv::TempDir root;
     ClientWorld world(root.Path());
     world.WriteIni("");
-    const auto put = [&](const char* section, const char* key, const char* value) {
-        WritePrivateProfileStringA(section, key, value, world.Ini().c_str());
-    };
     // Settings that cannot deliver: the page puts the good ones in.
-    put("MailServer", "Server", "nowhere.invalid");
-    put("MailServer", "SSLSendWithSTARTTLS", "No");
-    put("Ports", "SmtpOut", "1");
-    put("FaxParms", "RequireAUTH", "No");
-    put("FaxParms", "VerifyTransfer", "No");
-    put("Domain", "HeloDomainName", "client.test");
-    put("Timeouts", "Connect", "10");
-    put("Timeouts", "Protocol", "10");
-    put("Personal", "Email", "sender@client.test");  // the personal page, shown first, saves it too
+    world.Set("MailServer", "Server", "nowhere.invalid");
+    world.Set("MailServer", "SSLSendWithSTARTTLS", "No");
+    world.Set("Ports", "SmtpOut", "1");
+    world.Set("FaxParms", "RequireAUTH", "No");
+    world.Set("FaxParms", "VerifyTransfer", "No");
+    world.Set("Domain", "HeloDomainName", "client.test");
+    world.Set("Timeouts", "Connect", "10");
+    world.Set("Timeouts", "Protocol", "10");
+    world.Set("Personal", "Email", "sender@client.test");  // the personal page, shown first, saves it too
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(pane, nullptr);
     HWND editor = OpenEditor(client);
@@ -164,16 +148,14 @@ TEST(SettingsInTheClient, TheServerPageSetFromTheTrayIsWhatTheNextFlushUses) {
     Click(page, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return EditorOf(client.Pid()) == nullptr; })) << "OK closes the editor";
 
-    EXPECT_EQ(IniValue(world, "MailServer", "Server"), "localhost");
-    EXPECT_EQ(IniValue(world, "Ports", "SmtpOut"), std::to_string(peer::PlainPort()));
-    EXPECT_EQ(IniValue(world, "MailServer", "SSLSendWithSTARTTLS"), "Yes");
-    EXPECT_EQ(IniValue(world, "FaxParms", "RequireAUTH"), "Yes");
-    EXPECT_TRUE(StoredProtected(IniValue(world, "FaxParms", "AUTHPassword"), peer::kPassword));
+    EXPECT_EQ(world.Get("MailServer", "Server"), "localhost");
+    EXPECT_EQ(world.Get("Ports", "SmtpOut"), std::to_string(peer::PlainPort()));
+    EXPECT_EQ(world.Get("MailServer", "SSLSendWithSTARTTLS"), "Yes");
+    EXPECT_EQ(world.Get("FaxParms", "RequireAUTH"), "Yes");
+    EXPECT_TRUE(StoredProtected(world.Get("FaxParms", "AUTHPassword"), peer::kPassword));
 
-    const std::string address =
-        "settings-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "@peer.test";
-    world.QueueMessage("FXG000000001.MSG", "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address +
-                                               "\r\nSubject: settings\r\n\r\nbody\r\n");
+    const std::string address = peer::UniqueAddress("settings");
+    world.QueueMessage("FXG000000001.MSG", MailMessage(address, "settings"));
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     const std::vector<std::string> delivered = peer::Delivered(address, 1);
     ASSERT_EQ(delivered.size(), 1u) << NoticeTexts(client.Pid());
@@ -187,24 +169,19 @@ TEST(SettingsInTheClient, TheFailureNoticesSettingsButtonOpensTheEditorThatMends
     testenv::TempDir root;
     ClientWorld world(root.Path());
     world.WriteIni("");
-    const auto put = [&](const char* section, const char* key, const char* value) {
-        WritePrivateProfileStringA(section, key, value, world.Ini().c_str());
-    };
-    put("MailServer", "Server", "localhost");
-    put("MailServer", "SSLSendWithSTARTTLS", "No");
-    put("Ports", "SmtpOut", std::to_string(peer::ScriptedPort("ehlo500helo500")).c_str());
-    put("FaxParms", "VerifyTransfer", "No");
-    put("Domain", "HeloDomainName", "client.test");
-    put("Timeouts", "Connect", "10");
-    put("Timeouts", "Protocol", "10");
-    put("Personal", "Email", "sender@client.test");
-    const std::string address =
-        "notice-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "@peer.test";
-    world.QueueMessage("FXG000000001.MSG", "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address +
-                                               "\r\nSubject: notice\r\n\r\nbody\r\n");
+    world.Set("MailServer", "Server", "localhost");
+    world.Set("MailServer", "SSLSendWithSTARTTLS", "No");
+    world.Set("Ports", "SmtpOut", std::to_string(peer::ScriptedPort("ehlo500helo500")));
+    world.Set("FaxParms", "VerifyTransfer", "No");
+    world.Set("Domain", "HeloDomainName", "client.test");
+    world.Set("Timeouts", "Connect", "10");
+    world.Set("Timeouts", "Protocol", "10");
+    world.Set("Personal", "Email", "sender@client.test");
+    const std::string address = peer::UniqueAddress("notice");
+    world.QueueMessage("FXG000000001.MSG", MailMessage(address, "notice"));
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -235,7 +212,7 @@ TEST(SettingsInTheClient, TheDialUpEntryButtonsEndInThePagesMessageNotInADeadCli
     world.WriteIni(world.pickup);
     CreateDirectoryA(world.pickup.c_str(), nullptr);
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(pane, nullptr);
     HWND editor = OpenEditor(client);
@@ -247,20 +224,13 @@ TEST(SettingsInTheClient, TheDialUpEntryButtonsEndInThePagesMessageNotInADeadCli
 
     // The new-entry button: the system's dialog gives nothing here, the page says so.
     PostMessageA(GetDlgItem(page, kNewEntry), BM_CLICK, 0, 0);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const auto& [window, caption] : DialogsOf(client.Pid()))
-            if (window != editor)
-                box = window;
-        return box != nullptr || !client.Running();
-    }));
+    HWND box = WaitForOtherDialog(client.Pid(), {editor});
     ASSERT_TRUE(client.Running());
     ASSERT_NE(box, nullptr);
-    char caption[256] = "", text[256] = "";
+    char caption[256] = "";
     GetWindowTextA(box, caption, sizeof caption);
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     EXPECT_EQ(caption, kInformationCaption);
-    EXPECT_STREQ(text, "Can't access RAS phonebook");
+    EXPECT_EQ(BoxText(box), "Can't access RAS phonebook");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
 
@@ -286,7 +256,7 @@ TEST(SettingsInTheClient, ExitingWhileTheEditorIsOpenCancelsItAndSavesNothing) {
     world.WriteIni(world.pickup);
     CreateDirectoryA(world.pickup.c_str(), nullptr);
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world.exe, world.appdata));
+    ASSERT_TRUE(client.Start(world));
     ASSERT_NE(client.WaitForPane(), nullptr);
     HWND editor = OpenEditor(client);
     ASSERT_NE(editor, nullptr);
@@ -296,7 +266,7 @@ TEST(SettingsInTheClient, ExitingWhileTheEditorIsOpenCancelsItAndSavesNothing) {
     client.Command(kExitClient);
     DWORD code = 1;
     EXPECT_TRUE(client.WaitExit(30000, &code)) << "the client leaves once the editor has closed";
-    EXPECT_EQ(IniValue(world, "MailServer", "Server"), "localhost");
+    EXPECT_EQ(world.Get("MailServer", "Server"), "localhost");
 }
 
 }  // namespace

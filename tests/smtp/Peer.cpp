@@ -120,6 +120,10 @@ std::vector<std::string> Delivered(const std::string& address, size_t expected) 
     return matches;
 }
 
+std::string UniqueAddress(const std::string& prefix, const std::string& domain) {
+    return prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "@" + domain;
+}
+
 SOCKET Connect(int port) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -1,5 +1,5 @@
-// The real client's composer seen from another process: found by its caption, its pages' controls
-// found by id, driven with standard messages as a user's actions send them.
+// The real client's composer seen from another process (the compose and scan runs): found by its
+// caption, its pages' controls found by id, driven with standard messages as a user's actions send them.
 #pragma once
 #include <windows.h>
 

@@ -1,20 +1,12 @@
-#include "ComposerWindow.h"
+#include "app/ComposerWindow.h"
 
 #include <commctrl.h>
 
 namespace composetest {
 
 bool ComposerWindow::Find(DWORD pid, DWORD waitMs) {
-    return clienttest::WaitUntil(
-        [&] {
-            for (const auto& [window, caption] : clienttest::DialogsOf(pid))
-                if (caption == kComposerCaption) {
-                    host_ = window;
-                    return true;
-                }
-            return false;
-        },
-        waitMs);
+    host_ = clienttest::WaitForDialog(pid, kComposerCaption, waitMs);
+    return host_ != nullptr;
 }
 
 HWND ComposerWindow::Control(int id) const {
