@@ -4,7 +4,7 @@
 // message: ComposeCorpus.cpp; a cover preview read back: CoverPreviewCorpus.cpp.)
 #include <gtest/gtest.h>
 
-#include "app/ComposerWindow.h"
+#include "app/EditorWindow.h"
 #include "KVClient/res/ids_compose.h"
 #include "cover/CoverFileBuilder.h"
 #include "KVClient/foundation/MessageText.h"
@@ -12,7 +12,6 @@
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using namespace composetest;
 using testenv::TempDir;
 
 namespace {
@@ -46,7 +45,7 @@ protected:
     TempDir root;
     ClientWorld world;
     ClientProcess client;
-    ComposerWindow composer;
+    EditorWindow composer;
 };
 
 TEST_F(ComposeClient, CancelWritesNothing) {

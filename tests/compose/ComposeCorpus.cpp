@@ -4,12 +4,11 @@
 // MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
-#include "app/ComposerWindow.h"
+#include "app/EditorWindow.h"
 #include "KVClient/res/ids_compose.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using namespace composetest;
 using testenv::ReadFileBytes;
 using testenv::WriteFileBytes;
 
@@ -69,7 +68,7 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
     client.Command(kNewFax);
-    ComposerWindow composer;
+    EditorWindow composer;
     ASSERT_TRUE(composer.Find(client.Pid()));
 
     composer.SetText(IDC_FAX_NUMBER, "03-1234-5678");

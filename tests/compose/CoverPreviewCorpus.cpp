@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ComposerWindow.h"
+#include "app/EditorWindow.h"
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/FaxMsg.h"
 #include "KVClient/foundation/ScopedHandle.h"
@@ -21,7 +21,6 @@
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using namespace composetest;
 using coverfile::Builder;
 using coverfile::Style;
 using testenv::ReadFileBytes;
@@ -200,7 +199,7 @@ protected:
     const std::string covers, temp, viewer;
     TiffViewerRegistration registration{viewer};
     ClientProcess client;
-    ComposerWindow composer;
+    EditorWindow composer;
 };
 
 TEST_F(CoverPreviewCorpus, TheChosenDrawingIsPreviewedWithThisFaxAndRemovedWhenTheComposeEnds) {

@@ -10,12 +10,11 @@
 
 #include "KVClient/res/ids_compose.h"
 #include "app/ClientProcess.h"
-#include "app/ComposerWindow.h"
+#include "app/EditorWindow.h"
 #include "scan/ScanTestSupport.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;
-using composetest::ComposerWindow;
 using testenv::ReadFileBytes;
 using testenv::WriteFileBytes;
 
@@ -61,7 +60,7 @@ TEST(ScanFaxCorpus, AScannedFaxReachesThePickupFolderWithItsPagesAndTheHandedOve
     }));
     PostMessageA(options, WM_COMMAND, IDOK, 0);
 
-    ComposerWindow composer;
+    EditorWindow composer;
     ASSERT_TRUE(composer.Find(client.Pid()));
     // The scan ends on the recipients page with a note that it finished.
     ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 60000));

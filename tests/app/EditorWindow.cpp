@@ -1,15 +1,15 @@
-#include "app/ComposerWindow.h"
+#include "app/EditorWindow.h"
 
 #include <commctrl.h>
 
-namespace composetest {
+namespace clienttest {
 
-bool ComposerWindow::Find(DWORD pid, DWORD waitMs) {
-    host_ = clienttest::WaitForDialog(pid, kComposerCaption, waitMs);
+bool EditorWindow::Find(DWORD pid, DWORD waitMs) {
+    host_ = WaitForDialog(pid, kEditorCaption, waitMs);
     return host_ != nullptr;
 }
 
-HWND ComposerWindow::Control(int id) const {
+HWND EditorWindow::Control(int id) const {
     struct Search {
         int id;
         HWND found;
@@ -28,7 +28,7 @@ HWND ComposerWindow::Control(int id) const {
     return search.found;
 }
 
-bool ComposerWindow::ShowPage(int slot, int controlOnPage) {
+bool EditorWindow::ShowPage(int slot, int controlOnPage) {
     // As the user does it: the page's node is chosen in the tree (slot n is the n-th node after
     // the header node); asked again now and then, since choosing the shown page changes nothing.
     HWND tree = nullptr;
@@ -44,7 +44,7 @@ bool ComposerWindow::ShowPage(int slot, int controlOnPage) {
         },
         reinterpret_cast<LPARAM>(&tree));
     DWORD asked = 0;
-    return clienttest::WaitUntil(
+    return WaitUntil(
         [&] {
             if (GetTickCount() - asked > 2000) {
                 DWORD_PTR item = 0;
@@ -61,13 +61,13 @@ bool ComposerWindow::ShowPage(int slot, int controlOnPage) {
         60000);
 }
 
-void ComposerWindow::SetText(int id, const std::string& text) const {
+void EditorWindow::SetText(int id, const std::string& text) const {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 30000,
                         &result);
 }
 
-std::string ComposerWindow::Text(int id) const {
+std::string EditorWindow::Text(int id) const {
     char text[2048] = "";
     DWORD_PTR result = 0;
     SendMessageTimeoutA(Control(id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 30000,
@@ -75,7 +75,18 @@ std::string ComposerWindow::Text(int id) const {
     return text;
 }
 
-bool ComposerWindow::Click(int id) const {
+bool EditorWindow::Checked(int id) const {
+    DWORD_PTR state = 0;
+    SendMessageTimeoutA(Control(id), BM_GETCHECK, 0, 0, SMTO_NORMAL, 30000, &state);
+    return state == BST_CHECKED;
+}
+
+void EditorWindow::SetChecked(int id, bool on) const {
+    if (Checked(id) != on)
+        Click(id);
+}
+
+bool EditorWindow::Click(int id) const {
     HWND button = Control(id);
     if (!button || !IsWindowEnabled(button))
         return false;
@@ -83,14 +94,14 @@ bool ComposerWindow::Click(int id) const {
     return SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result) != 0;
 }
 
-bool ComposerWindow::ClickLater(int id) const {
+bool EditorWindow::ClickLater(int id) const {
     HWND button = Control(id);
     if (!button || !IsWindowEnabled(button))
         return false;
     return PostMessageA(button, BM_CLICK, 0, 0) != FALSE;
 }
 
-std::vector<std::string> ComposerWindow::ListEntries(int id) const {
+std::vector<std::string> EditorWindow::ListEntries(int id) const {
     // Between processes Wine hands a list's texts over as UTF-16: read them so and convert back to
     // the code page the client uses.
     std::vector<std::string> entries;
@@ -108,4 +119,4 @@ std::vector<std::string> ComposerWindow::ListEntries(int id) const {
     return entries;
 }
 
-}  // namespace composetest
+}  // namespace clienttest
