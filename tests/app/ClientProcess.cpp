@@ -8,10 +8,6 @@
 
 namespace clienttest {
 
-namespace {
-// The static that holds a message box's text.
-constexpr int kBoxTextControl = 0xFFFF;
-}  // namespace
 
 ClientWorld::ClientWorld(const std::string& rootPath)
     : root(rootPath), program(rootPath + "\\prog\\"), appdata(rootPath + "\\appdata"),
@@ -42,6 +38,16 @@ std::string ClientWorld::Get(const char* section, const char* key) const {
     char value[2048] = "";
     GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, Ini().c_str());
     return value;
+}
+
+void ClientWorld::UseMailServer(const std::string& server, const std::string& port, bool startTls) const {
+    Set("MailServer", "Server", server);
+    Set("MailServer", "SSLSendWithSTARTTLS", startTls ? "Yes" : "No");
+    Set("Ports", "SmtpOut", port);
+    Set("Domain", "HeloDomainName", "client.test");
+    Set("FaxParms", "VerifyTransfer", "No");
+    Set("Timeouts", "Connect", "10");
+    Set("Timeouts", "Protocol", "10");
 }
 
 bool ClientWorld::InstallBuilt(const std::string& name) const {
@@ -128,7 +134,7 @@ HWND WaitForMessageBox(DWORD pid, DWORD waitMs) {
     WaitUntil(
         [&] {
             for (const auto& [window, text] : DialogsOf(pid))
-                if (GetDlgItem(window, kBoxTextControl)) {
+                if (GetDlgItem(window, testenv::kBoxTextControl)) {
                     found = window;
                     return true;
                 }
@@ -136,12 +142,6 @@ HWND WaitForMessageBox(DWORD pid, DWORD waitMs) {
         },
         waitMs);
     return found;
-}
-
-std::string BoxText(HWND box) {
-    char text[2048] = "";
-    GetDlgItemTextA(box, kBoxTextControl, text, sizeof text);
-    return text;
 }
 
 HWND FrameOf(DWORD pid) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 namespace clienttest {
 
@@ -31,6 +32,8 @@ struct ClientWorld {
     void Set(const char* section, const char* key, const char* value) const;
     void Set(const char* section, const char* key, const std::string& value) const { Set(section, key, value.c_str()); }
     std::string Get(const char* section, const char* key) const;
+    // Delivery by SMTP to server:port as the host "client.test", no transfer check, 10 s timeouts.
+    void UseMailServer(const std::string& server, const std::string& port, bool startTls) const;
     // Copies a file of the build's client folder (a library the client binds) beside the program.
     bool InstallBuilt(const std::string& name) const;
 };
@@ -86,7 +89,7 @@ HWND WaitForOtherDialog(DWORD pid, const std::vector<HWND>& known = {}, DWORD wa
 // The first message box (a dialog with a box's text) of the process once it shows, or null.
 HWND WaitForMessageBox(DWORD pid, DWORD waitMs = 30000);
 // The text of a message box.
-std::string BoxText(HWND box);
+using testenv::BoxText;
 // The frame window "Pellinor Client Frame" of the process, or null.
 HWND FrameOf(DWORD pid);
 

@@ -7,6 +7,7 @@
 #include "ContactsTestSupport.h"
 #include "KVClient/app/contacts/ContactPicks.h"
 #include "KVClient/app/contacts/InputDialog.h"
+#include "support/TestWindow.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ std::string PickIntoPrompt(UINT command, std::string* text = nullptr) {
     std::string shown;
     std::string exportPath;
     std::thread user([&] {
-        HWND window = contactstest::WaitForDialog(thread);
+        HWND window = testenv::WaitForThreadDialog(thread);
         if (!window)
             return;
         SendMessageA(window, WM_COMMAND, command, 0);
@@ -164,7 +165,7 @@ TEST_F(ContactPicksTest, EmailPromptTakesTheViewersPick) {
     const DWORD thread = GetCurrentThreadId();
     std::string shown;
     std::thread user([&] {
-        HWND window = contactstest::WaitForDialog(thread);
+        HWND window = testenv::WaitForThreadDialog(thread);
         if (!window)
             return;
         SendMessageA(window, WM_COMMAND, CM_CONTACTS_VIEWER, 0);

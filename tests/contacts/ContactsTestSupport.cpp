@@ -104,38 +104,6 @@ std::string ListText(HWND list) {
     return text;
 }
 
-HWND WaitForDialog(DWORD threadId, HWND owner, const char* caption) {
-    struct Search {
-        HWND owner;
-        const char* caption;
-        HWND found;
-    } search{owner, caption, nullptr};
-    for (int i = 0; i < 1500; ++i) {
-        EnumThreadWindows(
-            threadId,
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                char name[16] = "";
-                GetClassNameA(window, name, sizeof name);
-                if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
-                    return TRUE;
-                if (s->owner && GetWindow(window, GW_OWNER) != s->owner)
-                    return TRUE;
-                char title[256] = "";
-                GetWindowTextA(window, title, sizeof title);
-                if (s->caption && strcmp(title, s->caption) != 0)
-                    return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
 bool WaitGone(HWND window) {
     for (int i = 0; i < 1500; ++i) {
         if (!IsWindow(window))

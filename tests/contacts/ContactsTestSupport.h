@@ -64,9 +64,6 @@ private:
 // The strings of a list box, in its order.
 std::string ListText(HWND list);
 
-// The first visible dialog-class window of the thread whose owner is owner (null: any owner) and,
-// when given, whose caption is caption; waits up to 30 s. Null when none came.
-HWND WaitForDialog(DWORD threadId, HWND owner = nullptr, const char* caption = nullptr);
 // Waits up to 30 s until the window is gone.
 bool WaitGone(HWND window);
 std::string ItemText(HWND dialog, int id);

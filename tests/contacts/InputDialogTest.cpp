@@ -9,6 +9,7 @@
 #include "KVClient/app/contacts/ContactsProvider.h"
 #include "KVClient/app/contacts/InputDialog.h"
 #include "KVClient/foundation/MessageText.h"
+#include "support/TestWindow.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr UINT IDS_PROGRAM_INFORMATION = 20067;
 int RunWithUser(InputDialog& dialog, const std::function<void(HWND)>& user) {
     const DWORD thread = GetCurrentThreadId();
     std::thread worker([&] {
-        HWND window = contactstest::WaitForDialog(thread);
+        HWND window = testenv::WaitForThreadDialog(thread);
         ASSERT_NE(window, nullptr);
         user(window);
     });
@@ -75,7 +76,7 @@ TEST_F(InputDialogTest, EmptyEmailIsRefusedWithABoxAndTheDialogStays) {
     const DWORD thread = GetCurrentThreadId();
     const int result = RunWithUser(dialog, [&](HWND window) {
         PostMessageA(window, WM_COMMAND, IDOK, 0);
-        HWND box = contactstest::WaitForDialog(thread, window);
+        HWND box = testenv::WaitForThreadDialog(thread, window);
         ASSERT_NE(box, nullptr);
         char title[256] = "";
         GetWindowTextA(box, title, sizeof title);

@@ -2,6 +2,7 @@
 
 #include "KVClient/dialogs/UITree.h"
 #include "owl/Application.h"
+#include "support/TestWindow.h"
 
 namespace dlgtest {
 
@@ -26,11 +27,10 @@ LRESULT CALLBACK CatchBox(int code, WPARAM wp, LPARAM lp) {
     if (code == HCBT_ACTIVATE && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(box, 0xFFFF)) {
-            char caption[256] = {}, text[1024] = {};
+        if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(box, testenv::kBoxTextControl)) {
+            char caption[256] = {};
             GetWindowTextA(box, caption, sizeof caption);
-            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-            MessageBoxCatcher::Boxes().push_back({caption, text});
+            MessageBoxCatcher::Boxes().push_back({caption, testenv::BoxText(box)});
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
     }

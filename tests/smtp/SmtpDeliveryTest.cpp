@@ -17,6 +17,7 @@
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "support/PaneLinkDouble.h"
+#include "support/TestWindow.h"
 #include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "Peer.h"
@@ -392,27 +393,6 @@ TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
     EXPECT_FALSE(link_.tips.empty());
 }
 
-// A visible dialog-class window of the thread (the question box over the hidden session).
-HWND FindBox(DWORD threadId, int rounds = 500) {
-    HWND found = nullptr;
-    for (int i = 0; i < rounds && !found; ++i) {
-        EnumThreadWindows(
-            threadId,
-            [](HWND window, LPARAM result) -> BOOL {
-                char name[16] = "";
-                GetClassNameA(window, name, sizeof name);
-                if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
-                    return TRUE;
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (!found)
-            Sleep(20);
-    }
-    return found;
-}
-
 // Presses Disconnect once its window is set up.
 class DisconnectingWnd : public SmtpWnd {
 public:
@@ -435,17 +415,15 @@ TEST_F(SmtpDelivery, DisconnectAsksWhileTheSessionRuns) {
     const DWORD thread = GetCurrentThreadId();
     std::thread user([&] {
         // No: the session goes on; then Disconnect again, and Yes.
-        HWND box = FindBox(thread);
+        HWND box = testenv::WaitForThreadDialog(thread, nullptr, 10000);
         if (!box)
             return;
-        char text[512] = "";
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        boxes.push_back(text);
+        boxes.push_back(testenv::BoxText(box));
         PostMessageA(box, WM_COMMAND, IDNO, 0);
         while (IsWindow(box))
             Sleep(20);
         PostMessageA(session.handle, WM_COMMAND, IDC_TCP_DISCONNECT, 0);
-        box = FindBox(thread);
+        box = testenv::WaitForThreadDialog(thread, nullptr, 10000);
         if (box) {
             boxes.push_back("second");
             PostMessageA(box, WM_COMMAND, IDYES, 0);
@@ -484,11 +462,9 @@ TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
         std::thread user([&] {
             // The hidden session dialog is not found; the box is.
             while (!done) {
-                HWND found = FindBox(thread, 1);
+                HWND found = testenv::WaitForThreadDialog(thread, nullptr, 20);
                 if (found) {
-                    char text[256] = "";
-                    GetDlgItemTextA(found, 0xFFFF, text, sizeof text);
-                    box = text;
+                    box = testenv::BoxText(found);
                     PostMessageA(found, WM_COMMAND, IDOK, 0);
                     return;
                 }

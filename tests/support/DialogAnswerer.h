@@ -5,9 +5,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 #include <functional>
 #include <thread>
+
+#include "support/TestWindow.h"
 
 namespace testenv {
 
@@ -18,7 +19,7 @@ public:
     explicit DialogAnswerer(DWORD threadId, Action action = Cancel)
         : worker_([this, threadId, action] {
               for (int i = 0; i < 1000 && !stop_; ++i) {
-                  if (HWND dialog = FindDialog(threadId)) {
+                  if (HWND dialog = ThreadDialog(threadId)) {
                       owner_ = GetWindow(dialog, GW_OWNER);
                       action(dialog);
                       return;
@@ -39,21 +40,6 @@ public:
     static void Cancel(HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }
 
 private:
-    static HWND FindDialog(DWORD threadId) {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            threadId,
-            [](HWND window, LPARAM result) -> BOOL {
-                char name[16] = "";
-                GetClassNameA(window, name, sizeof name);
-                if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window))
-                    return TRUE;
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
     void Stop() {
         stop_ = true;
         if (worker_.joinable())

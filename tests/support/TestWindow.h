@@ -1,7 +1,10 @@
-// A hidden top-level window of a class of its own that hands its messages to the object that made
-// it: the tests' stand-ins for windows that receive what the client or a library sends.
+// Windows of the tests in process: a hidden top-level window of a class of its own that hands its
+// messages to the object that made it (the stand-ins for windows that receive what the client or
+// a library sends), and the dialogs and message boxes a thread shows, as a user finds them.
 #pragma once
 #include <windows.h>
+
+#include <string>
 
 namespace testenv {
 
@@ -14,5 +17,15 @@ template <typename T>
 T* OwnerOf(HWND window) {
     return reinterpret_cast<T*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
+
+// The first visible dialog-class window of the thread whose owner is owner (null: any owner), or
+// null when there is none.
+HWND ThreadDialog(DWORD threadId, HWND owner = nullptr);
+// The same once one shows; null when none did within the wait.
+HWND WaitForThreadDialog(DWORD threadId, HWND owner = nullptr, DWORD waitMs = 30000);
+
+// The static of a message box that holds its text, and that text.
+constexpr int kBoxTextControl = 0xFFFF;
+std::string BoxText(HWND box);
 
 }  // namespace testenv
