@@ -20,15 +20,9 @@ namespace {
 void WriteSmtpIni(const ClientWorld& world, int port) {
     CreateDirectoryA(world.queue.c_str(), nullptr);
     SettingsStore store(world.Ini().c_str());
-    world.Set("MailServer", "Server", "localhost");
-    world.Set("MailServer", "SSLSendWithSTARTTLS", "Yes");
-    world.Set("Ports", "SmtpOut", std::to_string(port));
-    world.Set("Domain", "HeloDomainName", "client.test");
+    world.UseMailServer("localhost", std::to_string(port), true);
     world.Set("Domain", "PellinorPath", "");
     world.Set("FaxParms", "RequireAUTH", "Yes");
-    world.Set("FaxParms", "VerifyTransfer", "No");
-    world.Set("Timeouts", "Connect", "10");
-    world.Set("Timeouts", "Protocol", "10");
     store.SetAuthLogon(peer::kUser);
     store.SetAuthPassword(peer::kPassword);
 }

@@ -100,12 +100,14 @@ TEST_F(DialUpPageTest, CorrectionsAreShownAndSavedWithTheChosenEntry) {
                             },
                             [](ScriptedHost&) {}});
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(Ini("RAS", "RedialAttempts"), "1");
-    EXPECT_EQ(Ini("RAS", "WaitForConnect"), "120");
-    EXPECT_EQ(Ini("RAS", "MinutesActive"), "0");
-    EXPECT_EQ(Ini("RAS", "TimedSession"), "Yes");
-    EXPECT_EQ(Ini("RAS", "KeepAlive"), "No");
-    EXPECT_EQ(Ini("RAS", "HostProfile"), "Office");
+    ExpectIni({
+        {"RAS", "RedialAttempts", "1"},
+        {"RAS", "WaitForConnect", "120"},
+        {"RAS", "MinutesActive", "0"},
+        {"RAS", "TimedSession", "Yes"},
+        {"RAS", "KeepAlive", "No"},
+        {"RAS", "HostProfile", "Office"},
+    });
     EXPECT_TRUE(StoredProtected(Ini("RAS", "LogonPassword"), "line-secret"));
     EXPECT_TRUE(StoredProtected(Ini("RAS", "LogonName"), "dialer"));
 }

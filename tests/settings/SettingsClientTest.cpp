@@ -52,14 +52,8 @@ TEST(SettingsInTheClient, TheServerPageSetFromTheTrayIsWhatTheNextFlushUses) {
     ClientWorld world(root.Path());
     world.WriteIni("");
     // Settings that cannot deliver: the page puts the good ones in.
-    world.Set("MailServer", "Server", "nowhere.invalid");
-    world.Set("MailServer", "SSLSendWithSTARTTLS", "No");
-    world.Set("Ports", "SmtpOut", "1");
+    world.UseMailServer("nowhere.invalid", "1", false);
     world.Set("FaxParms", "RequireAUTH", "No");
-    world.Set("FaxParms", "VerifyTransfer", "No");
-    world.Set("Domain", "HeloDomainName", "client.test");
-    world.Set("Timeouts", "Connect", "10");
-    world.Set("Timeouts", "Protocol", "10");
     world.Set("Personal", "Email", "sender@client.test");  // the personal page, shown first, saves it too
 
     ClientProcess client;
@@ -103,13 +97,7 @@ TEST(SettingsInTheClient, TheFailureNoticesSettingsButtonOpensTheEditorThatMends
     testenv::TempDir root;
     ClientWorld world(root.Path());
     world.WriteIni("");
-    world.Set("MailServer", "Server", "localhost");
-    world.Set("MailServer", "SSLSendWithSTARTTLS", "No");
-    world.Set("Ports", "SmtpOut", std::to_string(peer::ScriptedPort("ehlo500helo500")));
-    world.Set("FaxParms", "VerifyTransfer", "No");
-    world.Set("Domain", "HeloDomainName", "client.test");
-    world.Set("Timeouts", "Connect", "10");
-    world.Set("Timeouts", "Protocol", "10");
+    world.UseMailServer("localhost", std::to_string(peer::ScriptedPort("ehlo500helo500")), false);
     world.Set("Personal", "Email", "sender@client.test");
     const std::string address = peer::UniqueAddress("notice");
     world.QueueMessage("FXG000000001.MSG", MailMessage(address, "notice"));

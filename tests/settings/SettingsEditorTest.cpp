@@ -118,10 +118,12 @@ TEST_F(SettingsEditorTest, TheServerPageSavesWhatWasTypedAndSwitchesAuthFields) 
     EXPECT_EQ(pickupShown, "Z:\\pickup\\");
     EXPECT_EQ(Ini("MailServer", "Server"), "mail.example.test");
     EXPECT_EQ(Ini("Ports", "SmtpOut"), "25") << "no port above 65535";
-    EXPECT_EQ(Ini("Domain", "PellinorAddress"), "Pellinor");
-    EXPECT_EQ(Ini("Domain", "PellinorPath"), "Z:\\pickup\\");
-    EXPECT_EQ(Ini("FaxParms", "RequireAUTH"), "Yes");
-    EXPECT_EQ(Ini("MailServer", "SSLSendWithSTARTTLS"), "No");
+    ExpectIni({
+        {"Domain", "PellinorAddress", "Pellinor"},
+        {"Domain", "PellinorPath", "Z:\\pickup\\"},
+        {"FaxParms", "RequireAUTH", "Yes"},
+        {"MailServer", "SSLSendWithSTARTTLS", "No"},
+    });
     EXPECT_TRUE(StoredProtected(Ini("FaxParms", "AUTHPassword"), "fax-secret"));
     EXPECT_TRUE(StoredProtected(Ini("FaxParms", "AUTHLogon"), "faxuser"));
 }
@@ -147,10 +149,12 @@ TEST_F(SettingsEditorTest, TheClientPageLimitsKeywordsAndTiesTheSubjectBoxToSave
     EXPECT_FALSE(subjectEnabledAtOpening);
     EXPECT_TRUE(subjectCheckedAtOpening) << "disabled, but it keeps its stored state";
     EXPECT_TRUE(subjectEnabledAfterClick);
-    EXPECT_EQ(Ini("FaxParms", "AutoExtractKey"), "0123456789012345678901234567890");
-    EXPECT_EQ(Ini("FaxParms", "AutoExtractFile"), "");
-    EXPECT_EQ(Ini("FaxParms", "SaveSettings"), "Yes");
-    EXPECT_EQ(Ini("FaxParms", "SaveSubject"), "Yes");
+    ExpectIni({
+        {"FaxParms", "AutoExtractKey", "0123456789012345678901234567890"},
+        {"FaxParms", "AutoExtractFile", ""},
+        {"FaxParms", "SaveSettings", "Yes"},
+        {"FaxParms", "SaveSubject", "Yes"},
+    });
 }
 
 TEST_F(SettingsEditorTest, TheScannerPageShowsAndChangesTheRegistration) {

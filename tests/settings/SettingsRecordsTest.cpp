@@ -108,13 +108,15 @@ TEST_F(ServerSettingsStore, SavedValuesAreWhatTheFileHoldsAndSecretsAreProtected
     std::string error;
     ASSERT_TRUE(ValidateServerSettings(data, error));
     SaveServerSettings(data, Store());
-    EXPECT_EQ(Ini("MailServer", "Server"), "mail.example.test");
-    EXPECT_EQ(Ini("Ports", "SmtpOut"), "587");
-    EXPECT_EQ(Ini("Domain", "PellinorAddress"), "Pellinor");
-    EXPECT_EQ(Ini("Domain", "PellinorPath"), "Z:\\pickup\\");
-    EXPECT_EQ(Ini("FaxParms", "RequireAUTH"), "No");
-    EXPECT_EQ(Ini("FaxParms", "VerifyTransfer"), "No");
-    EXPECT_EQ(Ini("MailServer", "SSLSendWithSTARTTLS"), "No");
+    ExpectIni({
+        {"MailServer", "Server", "mail.example.test"},
+        {"Ports", "SmtpOut", "587"},
+        {"Domain", "PellinorAddress", "Pellinor"},
+        {"Domain", "PellinorPath", "Z:\\pickup\\"},
+        {"FaxParms", "RequireAUTH", "No"},
+        {"FaxParms", "VerifyTransfer", "No"},
+        {"MailServer", "SSLSendWithSTARTTLS", "No"},
+    });
     EXPECT_TRUE(StoredProtected(Ini("FaxParms", "AUTHLogon"), "faxuser"));
     EXPECT_EQ(std::string(Store().GetAuthLogon()), "faxuser");
 
@@ -196,13 +198,15 @@ TEST_F(DialUpSettingsStore, SavedValuesAreWhatTheFileHolds) {
     Set(data.LogonName, "dialer");
     Set(data.LogonPassword, "line-secret");
     SaveRasSettings(data, Store());
-    EXPECT_EQ(Ini("RAS", "ConnectFirst"), "Yes");
-    EXPECT_EQ(Ini("RAS", "KeepAlive"), "No");
-    EXPECT_EQ(Ini("RAS", "TimedSession"), "Yes");
-    EXPECT_EQ(Ini("RAS", "RedialAttempts"), "3");
-    EXPECT_EQ(Ini("RAS", "WaitForConnect"), "60");
-    EXPECT_EQ(Ini("RAS", "MinutesActive"), "5");
-    EXPECT_EQ(Ini("RAS", "HostProfile"), "Office");
+    ExpectIni({
+        {"RAS", "ConnectFirst", "Yes"},
+        {"RAS", "KeepAlive", "No"},
+        {"RAS", "TimedSession", "Yes"},
+        {"RAS", "RedialAttempts", "3"},
+        {"RAS", "WaitForConnect", "60"},
+        {"RAS", "MinutesActive", "5"},
+        {"RAS", "HostProfile", "Office"},
+    });
     EXPECT_TRUE(StoredProtected(Ini("RAS", "LogonName"), "dialer"));
     EXPECT_TRUE(StoredProtected(Ini("RAS", "LogonPassword"), "line-secret"));
 
@@ -230,12 +234,14 @@ TEST_F(ClientSettingsStore, KeywordsLoadTheirDefaultsAndAnEmptiedOneIsWrittenEmp
     data.SaveSettings = 1;
     data.EachPageSeparate = 1;
     SaveClientSettings(data, Store());
-    EXPECT_EQ(Ini("FaxParms", "AutoExtractSubject"), "");
-    EXPECT_EQ(Ini("FaxParms", "AutoExtractKey"), "FAX NUMBER:");
-    EXPECT_EQ(Ini("FaxParms", "SaveSettings"), "Yes");
-    EXPECT_EQ(Ini("FaxParms", "SaveSubject"), "No");
-    EXPECT_EQ(Ini("FaxParms", "AutoExit"), "No");
-    EXPECT_EQ(Ini("FaxParms", "EachPageSeparate"), "Yes");
+    ExpectIni({
+        {"FaxParms", "AutoExtractSubject", ""},
+        {"FaxParms", "AutoExtractKey", "FAX NUMBER:"},
+        {"FaxParms", "SaveSettings", "Yes"},
+        {"FaxParms", "SaveSubject", "No"},
+        {"FaxParms", "AutoExit", "No"},
+        {"FaxParms", "EachPageSeparate", "Yes"},
+    });
     ClientSettingsData again{};
     LoadClientSettings(again, Store());
     EXPECT_STREQ(again.SubjectKeyword, "") << "the default applies only to a missing key";

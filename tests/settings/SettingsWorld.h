@@ -7,6 +7,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
@@ -34,6 +35,16 @@ protected:
         char value[2048];
         GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, ini_.c_str());
         return value;
+    }
+    // Keys the file must hold, each with its value; a failure names the key.
+    struct Expected {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    void ExpectIni(const std::vector<Expected>& keys) const {
+        for (const Expected& k : keys)
+            EXPECT_EQ(Ini(k.section, k.key), k.value) << "[" << k.section << "] " << k.key;
     }
     std::string Bytes() const { return testenv::ReadFileBytes(ini_); }
     // The store over the file, registered as the client's one store.
