@@ -10,6 +10,10 @@ namespace OWL {
 template <class H>
 using GdiObject = Scoped<H, DeleteObject>;
 
+// Icons and menus loaded for us: destroyed with their owner.
+using ScopedIcon = Scoped<HICON, DestroyIcon>;
+using ScopedMenu = Scoped<HMENU, DestroyMenu>;
+
 // A device context made for us (printer, memory): deleted with its owner.
 using DeviceContext = Scoped<HDC, DeleteDC>;
 

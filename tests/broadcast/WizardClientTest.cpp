@@ -1,12 +1,15 @@
 // Runs of the real client with the broadcast wizard driven from outside: the ODBC selector's
-// double writing, not writing and holding its window; two fax-viewer runs giving two lists; and a
-// table of hostile WM_COPYDATA records sent to the running client.
+// double writing, not writing and holding its window; two fax-viewer runs giving two lists; an
+// image whose printing fails; and a table of hostile WM_COPYDATA records sent to the running
+// client.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/MessageText.h"
+#include "PrintingDoubles.h"
 #include "WizardDriver.h"
 #include "app/ClientProcess.h"
 #include "support/TestEnv.h"
@@ -159,6 +162,69 @@ TEST(SendBroadcast, ACancelledWizardSendsNothingWhoeverAsks) {
     ASSERT_TRUE(SendCommand(run.client.Pane(), kSendQueued));
     EXPECT_TRUE(FileNames(run.world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(run.world.pickup, "*.MSG").empty());
+}
+
+// The printing library refuses the document: the client's failure box shows why, and after it the
+// page stays with the user's document as chosen; nothing is sent. Without the conversion the same
+// document goes on as it is.
+TEST(ImageConversion, APrintingFailureKeepsThePageAndSendsNothing) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    PrintingDoubles printing(world);
+    ASSERT_TRUE(printing.placed);
+    world.WriteIni(world.pickup);
+    const std::string source = world.root + "\\r.txt";
+    ASSERT_TRUE(WriteFileBytes(source, "555-1\r\n"));
+    const std::string document = world.root + "\\letter.doc";
+    ASSERT_TRUE(WriteFileBytes(document, "Dear reader"));
+    const std::string deviceBefore = DefaultDevice();
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world.exe, world.appdata, "", printing.Environment(true)));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kBroadcastWizard);
+    WizardDriver wizard;
+    ASSERT_TRUE(wizard.Find(client.Pid()));
+    wizard.SetText(kPath, source);
+    wizard.Press(PSBTN_NEXT);
+    HWND imagePage = wizard.WaitForPageWith(kConvert);
+    ASSERT_NE(nullptr, imagePage);
+    wizard.SetText(kPath, document);
+    wizard.SetCheck(kConvert, true);
+    PostPress(wizard.Sheet(), PSBTN_NEXT);
+
+    HWND box = WaitForPrintDialog(client.Pid());
+    ASSERT_NE(nullptr, box);
+    // The texts loaded one at a time: the loader hands back one shared buffer.
+    const std::string errorHead = LoadResString(10201);
+    const std::string adviceOption = LoadResString(10214);
+    const std::string adviceDriver = LoadResString(10215);
+    ASSERT_TRUE(WaitUntil([&] { return ItemText(box, kPrintStatus).starts_with(errorHead); }));
+    EXPECT_EQ(errorHead + "\r\n" + document + "\r\n> printer refused " + document + "\r\n\r\n" + adviceOption +
+                  "\r\n\r\n" + adviceDriver,
+              ItemText(box, kPrintStatus));
+    EXPECT_EQ("OK(&O)", ItemText(box, IDCANCEL));
+    EXPECT_EQ(kFaxPrinterDevice, DefaultDevice()) << "while the box shows";
+    SendMessageTimeoutA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    EXPECT_EQ(imagePage, wizard.Page()) << "the page stays";
+    EXPECT_EQ(document, wizard.Text(kPath));
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(imagePage, kConvert));
+    EXPECT_EQ(deviceBefore, DefaultDevice()) << "the default printer is back";
+    EXPECT_EQ("", printing.Record()) << "no printing program ran";
+
+    wizard.SetCheck(kConvert, false);
+    wizard.Press(PSBTN_NEXT);
+    EXPECT_NE(nullptr, wizard.WaitForPageWith(kCoverList)) << "unconverted, the document goes on";
+    wizard.Press(PSBTN_CANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(wizard.Sheet()); }));
+    constexpr UINT kSendBroadcast = 2019;
+    ASSERT_TRUE(SendCommand(client.Pane(), kSendBroadcast));
+    ASSERT_TRUE(SendCommand(client.Pane(), kSendQueued));
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+    client.Stop();
+    EXPECT_EQ("Dear reader", ReadFileBytes(document)) << "the chosen document is kept";
 }
 
 // ---- hostile records ------------------------------------------------------------------------

@@ -12,13 +12,12 @@
 
 #include "KVClient/foundation/Process.h"
 #include "cover/CoverFileBuilder.h"
-#include "owl/Scoped.h"
 #include "support/TestEnv.h"
 #include "support/TestPrinter.h"
 
 namespace {
 
-using ScopedPrinter = OWL::Scoped<HANDLE, ClosePrinter>;
+using testenv::ScopedPrinter;
 
 constexpr char kPrinter[] = "Fax";
 constexpr char kDriver[] = "Tolvane Test Fax Driver";

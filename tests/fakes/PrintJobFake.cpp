@@ -6,7 +6,13 @@
 //   TOLVANE_TEST_PRINT_OUTPUT   when set, the document is printed on the default printer into this
 //                               file (a black square an inch from the top left, and the name)
 //   TOLVANE_TEST_PRINT_TARGET   the window (decimal) that receives the produced document as a
-//                               printed-file record; unset: no document is produced
+//                               printed-file record
+//   TOLVANE_TEST_PRINT_DRIVER   without a target: the client program, started on the produced
+//                               document as the fax printer driver starts it (a page-list file
+//                               naming the document), so the single-instance hand-over brings it
+//                               to the running client
+// With neither, no document is produced; one that is notes produced=PATH (and handed=CODE, the
+// started client's exit code).
 // It then waits for WM_CLOSE posted to its thread and notes it; it ends by itself once the event
 // "Tolvane Printing" is gone (the client stopped printing) or after 60 s.
 #include <windows.h>
@@ -61,6 +67,51 @@ bool Print(const std::string& document, const std::string& output) {
     return ok;
 }
 
+// A document as the fax printer driver leaves it: a .TIF in the temporary folder.
+std::string WriteProducedDocument() {
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    char produced[MAX_PATH] = "";
+    GetTempFileNameA(temp, "prn", 0, produced);
+    DeleteFileA(produced);
+    std::string path = produced;
+    path += ".TIF";
+    if (FILE* file = fopen(path.c_str(), "wb")) {
+        fputs("II*", file);
+        fclose(file);
+    }
+    return path;
+}
+
+void SendToWindow(const std::string& target, const std::string& path) {
+    COPYDATASTRUCT record{kPrintedFile, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
+    HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(strtol(target.c_str(), nullptr, 10)));
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL, 60000, &ignored);
+}
+
+// Starts the client as the driver does: six arguments, the second the page-list file, the third
+// the mode word, the fourth the page. The started client's exit code (3 when it had to be ended).
+DWORD StartAsDriver(const std::string& program, const std::string& document) {
+    const std::string pages = document + ".ini";
+    WritePrivateProfileStringA("Page 1", "FileName", document.c_str(), pages.c_str());
+    std::string line = "\"" + program + "\" driver \"" + pages + "\" Print 1 x y";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    DWORD code = 1;
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        // A client that did not hand over would keep running: it is not this test's.
+        if (WaitForSingleObject(started.hProcess, 60000) != WAIT_OBJECT_0)
+            TerminateProcess(started.hProcess, 3);
+        GetExitCodeProcess(started.hProcess, &code);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+    }
+    DeleteFileA(pages.c_str());
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,22 +133,14 @@ int main(int argc, char** argv) {
         Note(Print(document, output) ? "printed=1" : "printed=0");
 
     const std::string target = Environment("TOLVANE_TEST_PRINT_TARGET");
-    if (!target.empty()) {
-        char temp[MAX_PATH] = "";
-        GetTempPathA(sizeof temp, temp);
-        char produced[MAX_PATH] = "";
-        GetTempFileNameA(temp, "prn", 0, produced);
-        DeleteFileA(produced);
-        std::string path = produced;
-        path += ".TIF";
-        if (FILE* file = fopen(path.c_str(), "wb")) {
-            fputs("II*", file);
-            fclose(file);
-        }
-        COPYDATASTRUCT record{kPrintedFile, static_cast<DWORD>(path.size() + 1), path.data()};
-        HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(strtol(target.c_str(), nullptr, 10)));
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL, 60000, &ignored);
+    const std::string driver = Environment("TOLVANE_TEST_PRINT_DRIVER");
+    if (!target.empty() || !driver.empty()) {
+        const std::string path = WriteProducedDocument();
+        Note("produced=" + path);
+        if (!target.empty())
+            SendToWindow(target, path);
+        else
+            Note("handed=" + std::to_string(StartAsDriver(driver, path)));
     }
 
     for (int step = 0; step < 1200; ++step) {

@@ -173,6 +173,16 @@ TEST_F(SecretsTest, SetterTakesAnotherGettersResult) {
     EXPECT_STREQ(Store().GetRasLogonPassword(), "");
 }
 
+// The store's getters share one result buffer: a reader that took a secret leaves none of it there.
+TEST_F(SecretsTest, ReadingTheFaxPasswordLeavesNoCopyInTheSharedBuffer) {
+    Store().SetFaxPassword("Zq9 shared secret");
+    PersonalInfo info{};
+    info.Load(Store());
+    EXPECT_STREQ(info.FaxPassword, "Zq9 shared secret");
+    const char* shared = Store().GetLastPriority();  // a read of 5 bytes into the same buffer
+    EXPECT_EQ(std::string(shared, SettingsStore::kResultSize).find("shared secret"), std::string::npos);
+}
+
 TEST_F(SecretsTest, PersonalInfoLoadAndSave) {
     const std::string fullName(256, 'n');
     Put("Personal", "RealName", fullName.c_str());

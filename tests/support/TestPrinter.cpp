@@ -1,18 +1,8 @@
 #include "support/TestPrinter.h"
 
-#include <windows.h>
-#include <winspool.h>
-
 #include <cstdio>
 
-#include "owl/Scoped.h"
-
 namespace testenv {
-namespace {
-
-using ScopedPrinter = OWL::Scoped<HANDLE, ClosePrinter>;
-
-}  // namespace
 
 bool AddPostScriptPrinter(const char* printer, const char* driver, const std::string& ppd, bool copyPpd) {
     std::string driverPath = "wineps.drv";  // Wine's own, found by name

@@ -102,8 +102,7 @@ PaneWnd::~PaneWnd() {
     RemoveTick(UM_FLUSH_TICK);
     RemoveTick(UM_TRAY_RETRY_TICK);
     Destroy();
-    DestroyIcon(trayIcon_);
-    trayIcon_ = nullptr;
+    trayIcon_.Reset();
     delete socketManager_;
     socketManager_ = nullptr;
     delete dialWindow_;
@@ -126,8 +125,8 @@ void PaneWnd::SetupWindow() {
     SetWorkingWindowHandle(GetHandle());
     SetMainPaneLink(&link_);
     LoadListener();
-    trayIcon_ = static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    trayIcon_.Reset(static_cast<HICON>(LoadImageA(GetModule(), MAKEINTRESOURCEA(IDI_TRAY), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
     LoadRasLibrary();
     timeManager_ = new TimeManager(this, IDD_TIMEMANAGER);
     if (timeManager_->Create())
@@ -175,7 +174,7 @@ void PaneWnd::RemoveTick(UINT message) {
 }
 
 LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
-    NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_, "");
+    NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_.Get(), "");
     if (StartWinSock() && AutoMode &&
         (AutoExtractMode || SettingsStore::Instance().GetBool("FaxParms", "AutoFax", "No"))) {
         AutoMode = false;
@@ -262,8 +261,8 @@ bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip
 }
 
 bool PaneWnd::RecreateTrayIcon() {
-    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_, "");
-    return NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_, "");
+    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_.Get(), "");
+    return NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_.Get(), "");
 }
 
 LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
@@ -275,16 +274,15 @@ LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
             CmNewFax();
         break;
     case WM_RBUTTONDOWN: {
-        HMENU menu = LoadMenuA(GetModule(), MAKEINTRESOURCEA(IDM_TRAY));
+        const OWL::ScopedMenu menu(LoadMenuA(GetModule(), MAKEINTRESOURCEA(IDM_TRAY)));
         if (!menu)
             break;
-        HMENU popup = GetSubMenu(menu, 0);
+        HMENU popup = GetSubMenu(menu.Get(), 0);
         POINT at{};
         GetCursorPos(&at);
         SetForegroundWindow(GetHandle());
         SetMenuDefaultItem(popup, CM_NEW_FAX, FALSE);
         TrackPopupMenuEx(popup, TPM_RIGHTALIGN, at.x, at.y, GetHandle(), nullptr);
-        DestroyMenu(menu);
         break;
     }
     default:
@@ -294,7 +292,7 @@ LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
 }
 
 void PaneWnd::Link::SetTrayTip(const char* tip) {
-    pane_.NotifyTrayIcon(NIM_MODIFY, kTrayIconId, pane_.trayIcon_, tip);
+    pane_.NotifyTrayIcon(NIM_MODIFY, kTrayIconId, pane_.trayIcon_.Get(), tip);
 }
 
 TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
@@ -407,7 +405,7 @@ void PaneWnd::CmExitClient() {
         return;
     if (!CanClose())
         return;
-    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_, "");
+    NotifyTrayIcon(NIM_DELETE, kTrayIconId, trayIcon_.Get(), "");
     if (SettingsEditor && SettingsEditor->GetHandle())
         SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
     if (FaxSheet && FaxSheet->GetHandle())

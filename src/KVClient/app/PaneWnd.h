@@ -14,6 +14,7 @@
 
 #include "KVClient/app/broadcast/BroadcastRecords.h"
 #include "KVClient/transport/MainPaneLink.h"
+#include "owl/GdiHandles.h"
 #include "owl/Window.h"
 
 class SocketManager;
@@ -140,7 +141,7 @@ private:
     RasDialog* dialWindow_ = nullptr;
     SocketManager* socketManager_ = nullptr;
     TimeManager* timeManager_ = nullptr;
-    HICON trayIcon_ = nullptr;
+    OWL::ScopedIcon trayIcon_;
     HMODULE listenerLibrary_ = nullptr;
     char listenerName_[260] = "";
     std::vector<std::string> scanPages_;  // the pages of the running or last scan

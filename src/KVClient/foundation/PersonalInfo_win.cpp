@@ -54,6 +54,7 @@ void PersonalInfo::Load(SettingsStore& store) {
     const char first = zipCity[0];
     ZipCity = (first == 'y' || first == 'Y' || first == 't' || first == 'T') ? 1 : 0;
     CopyCut(FaxPassword, store.GetFaxPassword(), 30);
+    store.WipeSharedResult();  // the record holds the only copy
 }
 
 void PersonalInfo::Save(SettingsStore& store) const {

@@ -36,6 +36,7 @@ SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     s.sender = sender.Email;
     s.logon = store.GetAuthLogon();
     s.password = store.GetAuthPassword();
+    store.WipeSharedResult();  // the settings hold the only copy
     s.requireAuth = store.GetBool("FaxParms", "RequireAUTH", "No");
     s.useStartTls = store.GetBool("MailServer", "SSLSendWithSTARTTLS", "Yes");
     return s;

@@ -12,11 +12,11 @@
 #include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "owl/Application.h"
+#include "owl/GdiHandles.h"
 
 namespace {
 
 using ScopedChangeWatch = OWL::Scoped<HANDLE, FindCloseChangeNotification>;
-using ScopedMenu = OWL::Scoped<HMENU, DestroyMenu>;
 
 constexpr DWORD kWatchStepMs = 50;
 constexpr uint32_t kFilledSize = 6;  // an exchange file larger than this has been filled
@@ -36,7 +36,7 @@ std::string FolderOf(const std::string& path) {
 
 void ShowContactsMenu(HWND owner) {
     DeleteContactTempFiles();
-    ScopedMenu menu(LoadMenuA(OWL::ResourceModule(), MAKEINTRESOURCEA(kContactsMenuId)));
+    OWL::ScopedMenu menu(LoadMenuA(OWL::ResourceModule(), MAKEINTRESOURCEA(kContactsMenuId)));
     if (!menu)
         return;
     HMENU popup = GetSubMenu(menu.Get(), 0);

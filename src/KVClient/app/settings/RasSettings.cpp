@@ -10,6 +10,7 @@ void LoadRasSettings(RasSettingsData& data, SettingsStore& store) {
     data.Profiles.Clear();
     CopyField(data.LogonName, store.GetRasLogonName());
     CopyField(data.LogonPassword, store.GetRasLogonPassword());
+    store.WipeSharedResult();  // the record holds the only copy
     data.KeepAlive = CheckWord(store.GetBool("RAS", "KeepAlive", "No"));
     data.TimedSession = CheckWord(store.GetBool("RAS", "TimedSession", "Yes"));
     CopyField(data.Minutes, store.GetMinutesActiveText());

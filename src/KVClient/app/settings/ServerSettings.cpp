@@ -9,6 +9,7 @@ void LoadServerSettings(ServerSettingsData& data, SettingsStore& store) {
     CopyField(data.Server, store.GetMailServer());
     CopyField(data.AuthLogon, store.GetAuthLogon());
     CopyField(data.AuthPassword, store.GetAuthPassword());
+    store.WipeSharedResult();  // the record holds the only copy
     CopyField(data.Port, store.GetSmtpPortText());
     CopyField(data.AccountAddress, store.GetServerAddress());
     CopyField(data.PickupDirectory, store.GetServerRfc822Path());
