@@ -160,9 +160,14 @@ bool ClientProcess::Start(const std::string& exe, const std::string& appdata, co
     std::vector<char> environment = EnvironmentWith(all);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
     if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(), nullptr,
-                       &startup, &info_))
+                       &startup, &info)) {
+        ScopedKernelHandle thread(info.hThread);  // not needed
+        process_.Reset(info.hProcess);
+        pid_ = info.dwProcessId;
         return true;
+    }
     std::fprintf(stderr, "cannot start %s: error %lu\n", exe.c_str(), GetLastError());
     return false;
 }
@@ -170,7 +175,7 @@ bool ClientProcess::Start(const std::string& exe, const std::string& appdata, co
 HWND ClientProcess::WaitForPane(DWORD waitMs) {
     WaitUntil(
         [&] {
-            if (HWND frame = FrameOf(info_.dwProcessId)) {
+            if (HWND frame = FrameOf(pid_)) {
                 pane_ = FindWindowExA(frame, nullptr, "OWL_Window", "Pellinor Client Window");
                 return pane_ != nullptr;
             }
@@ -183,19 +188,19 @@ HWND ClientProcess::WaitForPane(DWORD waitMs) {
 void ClientProcess::Command(UINT id) const { PostMessageA(pane_, WM_COMMAND, id, 0); }
 
 bool ClientProcess::Running() const {
-    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
 }
 
 bool ClientProcess::WaitExit(DWORD waitMs, DWORD* exitCode) {
-    if (!info_.hProcess || WaitForSingleObject(info_.hProcess, waitMs) != WAIT_OBJECT_0)
+    if (!process_ || WaitForSingleObject(process_.Get(), waitMs) != WAIT_OBJECT_0)
         return false;
     if (exitCode)
-        GetExitCodeProcess(info_.hProcess, exitCode);
+        GetExitCodeProcess(process_.Get(), exitCode);
     return true;
 }
 
 void ClientProcess::Stop() {
-    if (!info_.hProcess)
+    if (!process_)
         return;
     if (Running()) {
         if (!pane_)
@@ -203,13 +208,12 @@ void ClientProcess::Stop() {
         if (pane_)
             PostMessageA(pane_, WM_COMMAND, kExitClient, 0);
         if (!WaitExit(10000)) {
-            TerminateProcess(info_.hProcess, 1);
-            WaitForSingleObject(info_.hProcess, 10000);
+            TerminateProcess(process_.Get(), 1);
+            WaitForSingleObject(process_.Get(), 10000);
         }
     }
-    CloseHandle(info_.hProcess);
-    CloseHandle(info_.hThread);
-    info_ = {};
+    process_.Reset();
+    pid_ = 0;
     pane_ = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -56,7 +57,7 @@ public:
     // The working window once the client runs; null when none appeared within the wait.
     HWND WaitForPane(DWORD waitMs = 30000);
     HWND Pane() const { return pane_; }
-    DWORD Pid() const { return info_.dwProcessId; }
+    DWORD Pid() const { return pid_; }
     void Command(UINT id) const;
     // True when the process ended within the wait; its code in exitCode.
     bool WaitExit(DWORD waitMs, DWORD* exitCode = nullptr);
@@ -65,7 +66,8 @@ public:
     void Stop();
 
 private:
-    PROCESS_INFORMATION info_{};
+    ScopedKernelHandle process_;
+    DWORD pid_ = 0;
     HWND pane_ = nullptr;
 };
 

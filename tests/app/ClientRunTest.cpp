@@ -10,6 +10,7 @@
 
 #include "ClientProcess.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "owl/Window.h"
 #include "support/TestEnv.h"
 
@@ -34,8 +35,8 @@ void SetRegistryText(const char* name, const char* value) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                                              &key, nullptr));
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), lstrlenA(value) + 1);
-    RegCloseKey(key);
+    ScopedRegistryKey owned(key);
+    RegSetValueExA(owned.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), lstrlenA(value) + 1);
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -86,9 +87,9 @@ TEST(PickupFlush, QueuedFaxesArriveNumberedWithNoLockLeftAndALockedOneStays) {
     world.QueueMessage("FXG000000014.MSG", "held by someone");
     world.QueueMessage("FXG000000014.LCK", "Lockcount=1\r\n");
     // The lock is held open, as a live sender holds it, so the start's recovery leaves it.
-    HANDLE held = CreateFileA((world.queue + "FXG000000014.LCK").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ScopedKernelHandle held(CreateFileA((world.queue + "FXG000000014.LCK").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
 
     ClientProcess client;
     ASSERT_TRUE(client.Start(world));
@@ -104,7 +105,7 @@ TEST(PickupFlush, QueuedFaxesArriveNumberedWithNoLockLeftAndALockedOneStays) {
         ++contents[ReadFileBytes(world.pickup + name)];
     EXPECT_EQ((std::map<std::string, int>{{"one", 1}, {"three", 1}, {"two", 1}}), contents);
     EXPECT_EQ((std::vector<std::string>{"FXG000000014.LCK", "FXG000000014.MSG"}), FileNames(world.queue, "FXG*"));
-    CloseHandle(held);
+    held.Reset();
 
     // The reboot semaphore is taken away by the housekeeping tick (and the icon made again).
     const std::string semaphore = world.program + "REBOOTKV.SEM";
@@ -207,8 +208,8 @@ public:
     NativeRasForClient() {
         HKEY key = nullptr;
         if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == 0) {
-            RegSetValueExA(key, "rasapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
-            RegCloseKey(key);
+            ScopedRegistryKey owned(key);
+            RegSetValueExA(owned.Get(), "rasapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
         }
     }
     ~NativeRasForClient() { RegDeleteKeyA(HKEY_CURRENT_USER, kKey); }
@@ -365,7 +366,7 @@ TEST(HandOver, AWindowWithTheRightTitlesInAnotherProgramIsNotTrusted) {
     const std::string doc = root.File("doc.txt");
     WriteFileBytes(doc, "d");
     // The running client's event and windows, faked by this test program.
-    HANDLE active = CreateEventA(nullptr, TRUE, TRUE, "Tolvane Active");
+    ScopedKernelHandle active(CreateEventA(nullptr, TRUE, TRUE, "Tolvane Active"));
     ASSERT_TRUE(OWL::RegisterWindowClass());
     HWND frame = CreateWindowExA(0, "OWL_Window", "Pellinor Client Frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -387,7 +388,6 @@ TEST(HandOver, AWindowWithTheRightTitlesInAnotherProgramIsNotTrusted) {
     EXPECT_TRUE(client.Running());
     client.Stop();
     DestroyWindow(frame);
-    CloseHandle(active);
 }
 
 TEST(ClientExit, AnExitInsideAModalRunWaitsUntilTheRunHasReturned) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "app/ClientProcess.h"
 #include "smtp/Peer.h"
@@ -45,10 +46,9 @@ std::string PartBody(const std::string& message, const std::string& name) {
 
 // Waits until the client's thread has handled everything in its queue and waits for input.
 void WaitIdle(const ClientProcess& client) {
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, client.Pid());
-    ASSERT_NE(process, nullptr);
-    WaitForInputIdle(process, 30000);
-    CloseHandle(process);
+    ScopedKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, client.Pid()));
+    ASSERT_TRUE(process);
+    WaitForInputIdle(process.Get(), 30000);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -299,13 +299,13 @@ TEST_F(AutoFaxRun, FaxThatCannotBeQueuedIsReportedAndThePageKept) {
     UsePickupFolder();
     const std::string list = PrintJob();
     // The driver still holds the page: the client cannot read it.
-    HANDLE held = CreateFileA(Job().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ScopedKernelHandle held(CreateFileA(Job().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
 
     ClientProcess client;
     ASSERT_TRUE(StartPrinted(client, list));
     HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client", 60000);
-    CloseHandle(held);
+    held.Reset();
     ASSERT_NE(box, nullptr) << "the user is told";
     const std::string text = BoxText(box);
     EXPECT_TRUE(Has(text, Job())) << text;

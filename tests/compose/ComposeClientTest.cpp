@@ -4,6 +4,7 @@
 // message: ComposeCorpus.cpp; a cover preview read back: CoverPreviewCorpus.cpp.)
 #include <gtest/gtest.h>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "app/EditorWindow.h"
 #include "KVClient/res/ids_compose.h"
 #include "cover/CoverFileBuilder.h"
@@ -96,8 +97,8 @@ TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
     ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
     composer.SetText(IDC_ATTACHMENT_PATH, document);
     ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
-    HANDLE held = CreateFileA(document.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    ScopedKernelHandle held(CreateFileA(document.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     ASSERT_TRUE(composer.ClickLater(IDOK));
 
     // The user is told; nothing is queued.
@@ -106,7 +107,7 @@ TEST_F(ComposeClient, AFaxThatCannotBeQueuedIsReportedAndLosesNoDocument) {
     const std::string text = BoxText(box);
     EXPECT_NE(std::string::npos, text.find(document)) << "the box names the kept document: " << text;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    CloseHandle(held);
+    held.Reset();
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());

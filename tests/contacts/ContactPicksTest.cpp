@@ -7,6 +7,7 @@
 #include "ContactsTestSupport.h"
 #include "KVClient/app/contacts/ContactPicks.h"
 #include "KVClient/app/contacts/InputDialog.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -199,9 +200,9 @@ TEST_F(ExchangeWaitTest, FilledOrRemovedBeforeTheWaitEndsItAtOnce) {
 TEST_F(ExchangeWaitTest, FilledWhileWaiting) {
     // A message handled by the wait's own pumping starts the writer, so the file grows while the
     // folder is watched.
-    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ScopedKernelHandle go(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     std::thread writer([&] {
-        WaitForSingleObject(go, 60000);
+        WaitForSingleObject(go.Get(), 60000);
         testenv::WriteFileBytes(path_, "header\r\nline\r\n");
     });
     struct Starter {
@@ -217,11 +218,10 @@ TEST_F(ExchangeWaitTest, FilledWhileWaiting) {
     wc.lpszClassName = "ExchangeWaitStarter";
     RegisterClassA(&wc);
     HWND starter = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    PostMessageA(starter, WM_APP, 0, reinterpret_cast<LPARAM>(go));
+    PostMessageA(starter, WM_APP, 0, reinterpret_cast<LPARAM>(go.Get()));
     EXPECT_EQ(WaitForExchangeFile(path_), ExchangeWait::Ready);
     writer.join();
     DestroyWindow(starter);
-    CloseHandle(go);
 }
 
 TEST_F(ExchangeWaitTest, NobodyFillsItWithinTheLimit) {

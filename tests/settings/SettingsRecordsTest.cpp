@@ -12,6 +12,7 @@
 #include "KVClient/app/settings/RasSettings.h"
 #include "KVClient/app/settings/ScannerSettings.h"
 #include "KVClient/app/settings/ServerSettings.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "settings/SettingsWorld.h"
 #include "support/TestEnv.h"
 
@@ -254,9 +255,8 @@ bool RegistrationExists() {
                       "Software\\Microsoft\\Windows\\CurrentVersion\\StillImage\\Registered Applications", 0,
                       KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    const bool found = RegQueryValueExA(key, "Pellinor", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return found;
+    ScopedRegistryKey owned(key);
+    return RegQueryValueExA(owned.Get(), "Pellinor", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 using ScannerSettingsStore = SettingsWorld;
