@@ -16,8 +16,17 @@ namespace clienttest {
 // The runs list queue and pickup folders with the tests' one helper.
 using testenv::FileNames;
 
+// The client's tray commands and its file hand-over record, written out as other processes see
+// them (the numbers are an interface: a test that spells them catches a renumbering).
 constexpr UINT kSendQueued = 2009;
 constexpr UINT kExitClient = 902;
+constexpr UINT kProperties = 903;
+constexpr UINT kNewFax = 926;
+constexpr UINT kScanAndFax = 929;
+constexpr UINT kScanToFile = 932;
+constexpr UINT kFilesReceived = 936;
+constexpr UINT kRequestUpdate = 2017;
+constexpr ULONG_PTR kFileRecord = 0x12345678;
 
 // Folders of one test's client: program, APPDATA, queue (the INI file's folder) and pickup.
 struct ClientWorld {

@@ -270,7 +270,7 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
 
     // The running client answers that it took a record.
     const std::string path = doc1;
-    COPYDATASTRUCT record{0x12345678, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
+    COPYDATASTRUCT record{kFileRecord, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutA(running.Pane(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
                                     30000, &answer));
@@ -345,7 +345,7 @@ TEST(TrayCommands, TheUpdateRequestIsQueuedAndConfirmed) {
     ASSERT_TRUE(client.Start(world));
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
-    PostMessageA(pane, WM_COMMAND, 2017, 0);
+    PostMessageA(pane, WM_COMMAND, kRequestUpdate, 0);
     HWND box = WaitForMessageBox(client.Pid());
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(std::string(LoadResString(8035)), BoxText(box));

@@ -11,9 +11,7 @@
 
 namespace clienttest {
 
-// The tray's commands that open them.
-constexpr UINT kNewFax = 926;
-constexpr UINT kProperties = 903;
+// The caption of both (kNewFax and kProperties open them).
 constexpr const char* kEditorCaption = "Pellinor SMTP Client v7.2.2";
 
 class EditorWindow {

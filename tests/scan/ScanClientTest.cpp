@@ -9,22 +9,15 @@
 
 #include <algorithm>
 
+#include "KVClient/res/resource.h"
 #include "app/ClientProcess.h"
 #include "scan/ScanTestSupport.h"
 
-using clienttest::ClientProcess;
-using clienttest::ClientWorld;
-using clienttest::DialogsOf;
-using clienttest::WaitForDialog;
-using clienttest::WaitForOtherDialog;
-using clienttest::WaitUntil;
+using namespace clienttest;
 
 namespace {
 
-constexpr UINT kScanToFile = 932;
-constexpr UINT kScanAndFax = 929;
 constexpr UINT kBroadcastWizard = 933;
-constexpr int kPagesEdit = 4450;
 
 // Whether a command returns at once (refused) rather than opening a window that waits.
 bool ReturnsAtOnce(HWND pane, UINT id) {
@@ -64,7 +57,7 @@ TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolde
     ASSERT_NE(options, nullptr) << "options dialog";
     EXPECT_TRUE(ReturnsAtOnce(pane, kScanToFile));
     EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
-    SetDlgItemTextA(options, kPagesEdit, "2");
+    SetDlgItemTextA(options, IDC_SCAN_PAGES, "2");
     PostMessageA(options, WM_COMMAND, IDOK, 0);
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);

@@ -20,10 +20,6 @@ using testenv::WriteFileBytes;
 
 namespace {
 
-constexpr UINT kScanAndFax = 929;
-constexpr UINT kFilesReceived = 936;
-constexpr ULONG_PTR kFileRecord = 0x12345678;
-
 TEST(ScanFaxCorpus, AScannedFaxReachesThePickupFolderWithItsPagesAndTheHandedOverDocument) {
     const std::string corpus = testenv::BinaryDir() + "\\scan-fax-corpus\\";
     CreateDirectoryA(corpus.c_str(), nullptr);
