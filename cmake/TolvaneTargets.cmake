@@ -34,13 +34,15 @@ endfunction()
 # program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
 #   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;rasapi32=n"
 # They are applied by a file that ctest includes after the listing, because the listing's own
-# PROPERTIES argument loses escaped semicolons on its way through. RESOURCE_LOCK names a resource
-# whose tests never run at the same time (programs that share named events or window titles);
+# PROPERTIES argument loses escaped semicolons on its way through. RESOURCE_LOCK names one or more
+# resources whose tests never run at the same time (programs that share named events, window
+# titles or the default printer); several are applied the same way, for the same reason.
 # RUN_SERIAL runs each of the program's tests alone.
 function(tolvane_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "RESOURCE_LOCK;FIXTURE" "SOURCES;LIBS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "FIXTURE" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK")
   set(extra_properties)
-  if(T_RESOURCE_LOCK)
+  list(LENGTH T_RESOURCE_LOCK lock_count)
+  if(lock_count EQUAL 1)
     list(APPEND extra_properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   if(T_RUN_SERIAL)
@@ -55,6 +57,14 @@ function(tolvane_test name)
   tolvane_copy_tiff32(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${extra_properties} TIMEOUT 300)
+  # Included after the listing's own file, which names the tests.
+  if(lock_count GREATER 1)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
   if(T_ENVIRONMENT)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     set(changes "")

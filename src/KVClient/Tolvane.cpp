@@ -13,6 +13,7 @@
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "owl/OwlMain.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int OwlMain(int argc, char* argv[]) {
     if (options.redirector)
         return 0;
     StartFiles = options.startFiles;
-    lstrcpynA(ScanImagePath, options.scanImagePath.c_str(), kClientPathSize);
+    CopyCut(ScanImagePath, kClientPathSize, options.scanImagePath.c_str());
     AutoMode = options.autoMode;
     OpenComposerAtStart = options.openComposerAtStart;
     ScannerStart = options.scannerStart;
@@ -56,7 +57,7 @@ int OwlMain(int argc, char* argv[]) {
     WriteHklmString("", "AppPath", programDir.c_str(), kClientKeyNested);
     const std::string userIni = ReadHklmString("", "UserIniPath", kDefaultUserIniPath, kClientKey);
     const std::string iniPath = ResolveIniPath(userIni, programDir);
-    lstrcpynA(ClientIniPath, iniPath.c_str(), kClientPathSize);
+    CopyCut(ClientIniPath, kClientPathSize, iniPath.c_str());
     WriteHklmString("", "IniPath", ClientIniPath, kClientKey);
 
     const std::string queueDir = PrepareQueueDirectory(ClientIniPath);

@@ -12,10 +12,12 @@
 
 #include "KVClient/app/QueueFiles.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/messages/QueueMessageFile.h"
 #include "KVClient/res/resource.h"
 #include "smtp/SmtpDouble.h"
 #include "support/PaneLinkDouble.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "support/TestEnv.h"
 
 using testenv::FileNames;
@@ -176,25 +178,33 @@ std::string ChildExe() {
 // false when it finished first.
 bool RunAndKill(const std::string& arguments, std::mt19937* random, int maxDelayMs) {
     const std::string event = "TolvaneQueueChild" + std::to_string(GetCurrentProcessId());
-    HANDLE started = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+    const ScopedKernelHandle started(CreateEventA(nullptr, TRUE, FALSE, event.c_str()));
     std::string command = "\"" + ChildExe() + "\" " + arguments + " " + event;
     STARTUPINFOA start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION child{};
-    EXPECT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child));
-    HANDLE waits[2] = {started, child.hProcess};
+    // Under heavy load Wine now and then fails a process start outright; a start is tried again.
+    bool created = false;
+    for (int attempt = 0; attempt < 5 && !created; ++attempt) {
+        created = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                                 &child) != FALSE;
+        if (!created)
+            Sleep(500);
+    }
+    EXPECT_TRUE(created) << "error " << GetLastError();
+    if (!created)
+        return false;
+    const ScopedKernelHandle thread(child.hThread), process(child.hProcess);
+    HANDLE waits[2] = {started.Get(), process.Get()};
     WaitForMultipleObjects(2, waits, FALSE, 60000);
     bool killed = false;
     if (random) {
         Sleep(std::uniform_int_distribution<int>(0, maxDelayMs)(*random));
-        killed = TerminateProcess(child.hProcess, 9) != 0;
+        killed = TerminateProcess(process.Get(), 9) != 0;
     }
-    WaitForSingleObject(child.hProcess, 60000);
+    WaitForSingleObject(process.Get(), 60000);
     DWORD code = 0;
-    GetExitCodeProcess(child.hProcess, &code);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    CloseHandle(started);
+    GetExitCodeProcess(process.Get(), &code);
     return killed && code == 9;
 }
 

@@ -25,6 +25,37 @@ struct Guarded {
     size_t size;
 };
 
+// Code page 932: 0x83 0x5C is one character whose trail byte is a backslash.
+TEST(StringEdit, CopyCutNeverSplitsACharacterNorWritesPastItsBuffer) {
+    static const struct {
+        const char* text;
+        size_t size;
+        const char* expected;
+    } cases[] = {
+        {"abcdef", 5, "abcd"},
+        {"abcd", 5, "abcd"},
+        {"ab\x83\x5C", 4, "ab"},            // the character would need bytes 3 and 4
+        {"ab\x83\x5C", 5, "ab\x83\x5C"},
+        {"\x83\x5C\x83\x5C\x83\x5C", 6, "\x83\x5C\x83\x5C"},
+        {"x", 1, ""},
+        {nullptr, 8, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text ? c.text : "(null)") + " in " + std::to_string(c.size));
+        Guarded buffer("", c.size);
+        CopyCut(buffer.bytes, c.size, c.text);
+        EXPECT_STREQ(buffer.bytes, c.expected);
+        EXPECT_TRUE(buffer.GuardIntact());
+    }
+    // A text inside the buffer itself moves to its start.
+    char own[16] = "xyz\x83\x5C" "abc";
+    CopyCut(own, own + 3);
+    EXPECT_STREQ(own, "\x83\x5C" "abc");
+    char small[3];
+    CopyCut(small, "\x83\x5C\x83\x5C");
+    EXPECT_STREQ(small, "\x83\x5C");
+}
+
 TEST(StringEdit, InsertStringStaysInsideItsBuffer) {
     static const struct {
         const char* text;

@@ -7,6 +7,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 
 MessageWnd* CurrentNotice = nullptr;
 
@@ -22,7 +23,7 @@ MessageWnd::MessageWnd(OWL::TWindow* parent, const char* queuedFile, int resourc
       message_(new OWL::TEdit(this, IDC_NOTICE_TEXT, 5000)),
       file_(new OWL::TEdit(this, IDC_NOTICE_FILE, 256)) {
     // A path longer than the buffer is cut; a full path always fits.
-    lstrcpynA(queuedFile_, queuedFile ? queuedFile : "", kQueuedFileSize);
+    CopyCut(queuedFile_, kQueuedFileSize, queuedFile);
     message_->DisableTransfer();
     file_->DisableTransfer();
     // Ended by its own buttons while the loop runs: the loop deletes it after the message.
@@ -62,11 +63,11 @@ void MessageWnd::CmClose() { CmResend(); }
 
 void MessageWnd::CmCancelFax() {
     char caption[254] = "";
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_QUESTION), sizeof caption);
+    CopyCut(caption, LoadResString(IDS_PROGRAM_QUESTION));
     if (!caption[0])
-        lstrcpynA(caption, "Program Question", sizeof caption);
+        CopyCut(caption, "Program Question");
     char text[512];
-    lstrcpynA(text, LoadResString(IDS_CONFIRM_CANCEL_FAX), sizeof text);
+    CopyCut(text, LoadResString(IDS_CONFIRM_CANCEL_FAX));
     int answer;
     {
         ModalRun run;  // an exit that arrives meanwhile waits for the box

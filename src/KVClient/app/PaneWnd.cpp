@@ -23,6 +23,7 @@
 #include "KVClient/transport/RasState.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TcpSession.h"
+#include "KVClient/foundation/StringEdit.h"
 
 PaneWnd* MainPane = nullptr;
 
@@ -34,8 +35,8 @@ constexpr const char* kVendorWebSite = "https://www.dovre-technologies.example/"
 void ShowProgramError(UINT textId) {
     char text[1024];
     char caption[256];
-    lstrcpynA(text, LoadResString(textId), sizeof text);
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_ERROR), sizeof caption);
+    CopyCut(text, LoadResString(textId));
+    CopyCut(caption, LoadResString(IDS_PROGRAM_ERROR));
     ModalRun run;
     ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
 }
@@ -256,7 +257,7 @@ bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = UM_TRAY_NOTIFY;
     data.hIcon = icon;
-    lstrcpynA(data.szTip, TrayTipText(tip), sizeof data.szTip);
+    CopyCut(data.szTip, TrayTipText(tip));
     return Shell_NotifyIconA(message, &data) != FALSE;
 }
 
@@ -376,13 +377,13 @@ void PaneWnd::CmSendQueued() { FlushQueue(); }
 // Queues the client-update request for the server; only a queued request is confirmed.
 void PaneWnd::CmRequestUpdate() {
     char caption[254] = "";
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+    CopyCut(caption, LoadResString(IDS_PROGRAM_INFORMATION));
     if (!caption[0])
-        lstrcpynA(caption, "Program Information", sizeof caption);
+        CopyCut(caption, "Program Information");
     if (!BuildUpdateRequest())
         return;
     char text[1024];
-    lstrcpynA(text, LoadResString(IDS_UPDATE_REQUESTED), sizeof text);
+    CopyCut(text, LoadResString(IDS_UPDATE_REQUESTED));
     ModalRun run;
     ShowMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
 }

@@ -22,6 +22,7 @@
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "owl/PropertySheet.h"
 
 namespace {
@@ -98,7 +99,7 @@ void PaneWnd::CmSendBroadcast() {
     }
     if (!ok || !BuildBroadcastRequest(listFile)) {
         char caption[256];
-        lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+        CopyCut(caption, LoadResString(IDS_PROGRAM_INFORMATION));
         ShowMessageBox(nullptr, kBroadcastFailed, caption, MB_ICONINFORMATION);
     }
     if (listFile[0])

@@ -27,6 +27,7 @@
 #include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/TcpSession.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ public:
     std::vector<std::string>& StartFiles() override { return ::StartFiles; }
     std::string ScanImagePath() const override { return ::ScanImagePath; }
     void SetScanImagePath(const std::string& path) override {
-        lstrcpynA(::ScanImagePath, path.c_str(), sizeof ::ScanImagePath);
+        CopyCut(::ScanImagePath, path.c_str());
     }
     bool ScannerStart() const override { return ::ScannerStart; }
     bool ScanAndEmail() const override { return ::ScanAndEmail; }

@@ -16,6 +16,7 @@
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ public:
         char prompt[512];
         char caption[128];
         FormatResString(prompt, sizeof prompt, IDS_SCAN_PLACE_PAGE, page);
-        lstrcpynA(caption, LoadResString(IDS_SCAN_PLACE_PAGE_CAPTION), sizeof caption);
+        CopyCut(caption, LoadResString(IDS_SCAN_PLACE_PAGE_CAPTION));
         InputDialog dialog(&pane_, caption, prompt, InputDialog::kPagePromptTemplate);
         ModalRun run;
         return dialog.Execute() != IDCANCEL;
@@ -49,8 +50,8 @@ public:
     void ReportAcquireError() override {
         char text[512];
         char caption[128];
-        lstrcpynA(text, LoadResString(IDS_SCAN_ERROR), sizeof text);
-        lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+        CopyCut(text, LoadResString(IDS_SCAN_ERROR));
+        CopyCut(caption, LoadResString(IDS_PROGRAM_INFORMATION));
         ModalRun run;
         ShowMessageBox(nullptr, text, caption, MB_ICONINFORMATION);
     }
@@ -114,7 +115,7 @@ void PaneWnd::CmScanToFile() {
     // From the folder choice on, other main commands wait for this one.
     ScanRunningScope running;
     char title[256];
-    lstrcpynA(title, LoadResString(IDS_SCAN_FOLDER_TITLE), sizeof title);
+    CopyCut(title, LoadResString(IDS_SCAN_FOLDER_TITLE));
     char folder[MAX_PATH];
     {
         ModalRun run;
@@ -134,7 +135,7 @@ void PaneWnd::CmScanToFile() {
     char text[4096];
     FormatResString(text, sizeof text, IDS_SCAN_NOT_SAVED, list.c_str());
     char caption[128];
-    lstrcpynA(caption, LoadResString(IDS_PROGRAM_INFORMATION), sizeof caption);
+    CopyCut(caption, LoadResString(IDS_PROGRAM_INFORMATION));
     ModalRun run;
     ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
 }
@@ -153,8 +154,8 @@ void PaneWnd::CmScanAndEmail() {
     ScanAndEmail = true;
     char caption[128];
     char prompt[256];
-    lstrcpynA(caption, LoadResString(IDS_FAX_SEND_CAPTION), sizeof caption);
-    lstrcpynA(prompt, LoadResString(IDS_FAX_IMAGE_DESTINATION), sizeof prompt);
+    CopyCut(caption, LoadResString(IDS_FAX_SEND_CAPTION));
+    CopyCut(prompt, LoadResString(IDS_FAX_IMAGE_DESTINATION));
     std::string address;
     {
         InputDialog dialog(this, caption, prompt, InputDialog::kEmailTemplate);

@@ -15,6 +15,7 @@
 #include "KVClient/transport/RasState.h"
 #include "KVClient/transport/SendLock_win.h"
 #include "KVClient/transport/TcpSession.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void PaneWnd::DeliverToPickup(const std::string& pickupDirectory) {
         text += "\r\n";
         text += SystemErrorText(error);
         char caption[256];
-        lstrcpynA(caption, LoadResString(IDS_PICKUP_WRITE_CAPTION), sizeof caption);
+        CopyCut(caption, LoadResString(IDS_PICKUP_WRITE_CAPTION));
         OpenDeliveryNotice(message.c_str(), text.c_str(), caption);
     }
 }

@@ -8,6 +8,7 @@
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool RunScan(ImageLibrary& library, HWND window, bool quick, bool feederSetting,
     ScanningParmsData record;
     if (feederSetting) {
         record.UseFeeder = 1;
-        lstrcpynA(record.Pages, "0", sizeof record.Pages);
+        CopyCut(record.Pages, "0");
     }
     if (!quick && !ui.AskOptions(record))
         return false;

@@ -44,7 +44,7 @@ void ScanBarLabel(char* text, size_t size, int value) {
     wsprintfA(tail, ": %d", value);
     const size_t used = std::strlen(text);
     if (used + 1 < size)
-        lstrcpynA(text + used, tail, static_cast<int>(size - used));
+        CopyCut(text + used, size - used, tail);
 }
 
 DEFINE_RESPONSE_TABLE1(ScanningParms, OWL::TDialog)

@@ -81,7 +81,7 @@ StartOptions ParseCommandLine(int argc, char* argv[], const StartFileSystem& fs)
 std::string ResolveIniPath(const std::string& registryText, const std::string& programDirectory) {
     char path[kClientPathSize] = "";
     if (!ExpandEnvironmentStringsA(registryText.c_str(), path, sizeof path) || path[sizeof path - 1])
-        lstrcpynA(path, registryText.c_str(), sizeof path);
+        CopyCut(path, registryText.c_str());
     if (std::strstr(path, "%APPDATA%")) {
         if (ScopedLibrary shell(LoadSystemLibrary("SHFOLDER.DLL")); shell) {
             using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);

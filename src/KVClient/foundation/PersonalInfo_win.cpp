@@ -35,14 +35,6 @@ void EachTextField(Info& info, Visit visit) {
     visit("BillingCode", "<Default>", info.BillingCode);
 }
 
-// Copies at most max bytes of text, never splitting a double-byte character.
-template <size_t N>
-void CopyCut(char (&field)[N], const char* text, size_t max) {
-    const size_t length = CharacterBoundary(text, max < N ? max : N - 1);
-    memcpy(field, text, length);
-    field[length] = '\0';
-}
-
 }  // namespace
 
 void PersonalInfo::Load(SettingsStore& store) {
@@ -53,7 +45,7 @@ void PersonalInfo::Load(SettingsStore& store) {
     ReadField(store, "ZipCity", "No", zipCity);
     const char first = zipCity[0];
     ZipCity = (first == 'y' || first == 'Y' || first == 't' || first == 'T') ? 1 : 0;
-    CopyCut(FaxPassword, store.GetFaxPassword(), 30);
+    CopyCut(FaxPassword, store.GetFaxPassword());
     store.WipeSharedResult();  // the record holds the only copy
 }
 

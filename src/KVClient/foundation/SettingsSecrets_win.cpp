@@ -131,7 +131,7 @@ const char* SettingsStore::GetSecret(const SecretKey& secret) {
                 WriteText(secret.section, secret.key, converted.c_str());
         }
     }
-    lstrcpynA(result_.data(), plain.c_str(), static_cast<int>(result_.size()));
+    CopyCut(result_.data(), result_.size(), plain.c_str());
     SecureZeroMemory(plain.data(), plain.size());
     return result_.data();
 }

@@ -200,7 +200,7 @@ const char* SettingsStore::GetQueueDirectory() {
     if (queue.empty()) {
         queue = FolderPart(iniPath_);
     }
-    lstrcpynA(result_.data(), queue.c_str(), static_cast<int>(result_.size()));
+    CopyCut(result_.data(), result_.size(), queue.c_str());
     return result_.data();
 }
 

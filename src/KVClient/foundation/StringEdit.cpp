@@ -121,6 +121,15 @@ void CutToCharacters(std::string& text, size_t limit) {
         text.resize(CharacterBoundary(text.c_str(), limit));
 }
 
+void CopyCut(char* buffer, size_t size, const char* text) {
+    if (!buffer || size == 0)
+        return;
+    const char* from = text ? text : "";
+    const size_t length = CharacterBoundary(from, size - 1);
+    std::memmove(buffer, from, length);
+    buffer[length] = '\0';
+}
+
 char* FindChar(const char* text, char ch) {
     if (!text)
         return nullptr;

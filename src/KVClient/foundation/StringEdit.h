@@ -19,6 +19,13 @@ size_t CountChar(const char* text, char ch);
 size_t CharacterBoundary(const char* text, size_t limit);
 // Cuts text to at most limit bytes at a character boundary (a no-op for a shorter text).
 void CutToCharacters(std::string& text, size_t limit);
+// The one bounded copy into a fixed buffer: text (null: empty) cut to size - 1 bytes at a
+// character boundary, then a NUL. The text may lie in the buffer itself.
+void CopyCut(char* buffer, size_t size, const char* text);
+template <size_t N>
+void CopyCut(char (&buffer)[N], const char* text) {
+    CopyCut(buffer, N, text);
+}
 
 // Removes the run of ch at the start (leading) or at the end of the text.
 void TrimChar(char* text, char ch, bool leading);

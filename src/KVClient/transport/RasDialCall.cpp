@@ -1,27 +1,19 @@
 #include "KVClient/transport/RasDialCall.h"
-
-namespace {
-
-template <size_t N>
-void CopyField(CHAR (&field)[N], const char* text) {
-    lstrcpynA(field, text ? text : "", static_cast<int>(N));
-}
-
-}  // namespace
+#include "KVClient/foundation/StringEdit.h"
 
 RasDialRecords::RasDialRecords() {
     Wipe();
     extensions.dwSize = sizeof(extensions);
     extensions.dwfOptions = RDEOPT_UsePrefixSuffix;
     params.dwSize = sizeof(params);
-    CopyField(params.szDomain, "*");
+    CopyCut(params.szDomain, "*");
 }
 
 RasDialRecords::~RasDialRecords() { Wipe(); }
 
-void RasDialRecords::SetEntry(const char* entry) { CopyField(params.szEntryName, entry); }
-void RasDialRecords::SetUserName(const char* user) { CopyField(params.szUserName, user); }
-void RasDialRecords::SetPassword(const char* password) { CopyField(params.szPassword, password); }
+void RasDialRecords::SetEntry(const char* entry) { CopyCut(params.szEntryName, entry); }
+void RasDialRecords::SetUserName(const char* user) { CopyCut(params.szUserName, user); }
+void RasDialRecords::SetPassword(const char* password) { CopyCut(params.szPassword, password); }
 
 void RasDialRecords::Wipe() {
     SecureZeroMemory(&extensions, sizeof(extensions));

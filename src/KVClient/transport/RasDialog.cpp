@@ -7,6 +7,7 @@
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/RasDialCall.h"
 #include "KVClient/transport/RasState.h"
+#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void RasDialog::SetupWindow() {
     }
     char entry[256] = {};
     if (store)
-        lstrcpynA(entry, store->GetHostProfile(), sizeof(entry));
+        CopyCut(entry, store->GetHostProfile());
     char caption[1024];
     FormatResString(caption, sizeof(caption), IDS_RAS_CONNECTING_TO, entry);
     SetCaption(caption);

@@ -13,6 +13,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/Process.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "owl/Application.h"
 
 unsigned char ViewerNewList = 0;
@@ -66,7 +67,7 @@ Broadcast1::Broadcast1(OWL::TPropertySheet* sheet, BroadcastSourceData& data)
     const std::string name = NewTempFile("KVC");
     if (!name.empty()) {
         DeleteFileA(name.c_str());  // only the name is wanted; the selector makes the file
-        lstrcpynA(OutputPath, name.c_str(), sizeof OutputPath);
+        CopyCut(OutputPath, name.c_str());
     }
 }
 
@@ -111,7 +112,7 @@ void Broadcast1::ShowSample() {
         return;
     const std::string path = EditText(path_, sizeof data_.SourcePath - 1);
     const std::string sample = SourceSample(path.c_str());
-    lstrcpynA(data_.Sample, sample.c_str(), sizeof data_.Sample);
+    CopyCut(data_.Sample, sample.c_str());
     sample_.SetText(data_.Sample);
 }
 
@@ -155,7 +156,7 @@ void Broadcast1::CmContactsAddressBook() {
         exportReported_ = false;
         std::string exportPath;
         if (RunAddressBookToolPick(ContactPick::FaxRecipients, GetHandle(), exportPath)) {
-            lstrcpynA(ContactOutputPath, exportPath.c_str(), sizeof ContactOutputPath);
+            CopyCut(ContactOutputPath, exportPath.c_str());
             if (exportReported_)
                 CmContactsExported();
         }
@@ -165,7 +166,7 @@ void Broadcast1::CmContactsAddressBook() {
     std::string exchange;
     if (!RunWindowsAddressBookPick(kBroadcastExchangeFile, exchange))
         return;
-    lstrcpynA(ContactOutputPath, exchange.c_str(), sizeof ContactOutputPath);
+    CopyCut(ContactOutputPath, exchange.c_str());
     // The exchange file's lines are taken as they are, under a name of their own.
     const std::string source = NewTempFile("kvb_");
     if (source.empty() || !IsExistingFile(ContactOutputPath))
@@ -215,7 +216,7 @@ void Broadcast1::AddViewerRecord(const char* text) {
     if (ViewerNewList) {
         ViewerListFile[0] = '\0';
         const std::string name = NewTempFile("vro");
-        lstrcpynA(ViewerListFile, name.c_str(), sizeof ViewerListFile);
+        CopyCut(ViewerListFile, name.c_str());
         if (GetHandle())
             path_.SetText(ViewerListFile);
         ViewerNewList = 0;

@@ -10,6 +10,7 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 
 DEFINE_RESPONSE_TABLE1(Broadcast2, BroadcastPage)
     EV_COMMAND(IDC_BC_BROWSE, CmBrowse),
@@ -73,7 +74,7 @@ bool Broadcast2::CheckImage() {
     if (PrintUnsupportedAttachments(list, this) != 0)
         return false;
     if (!list.empty())
-        lstrcpynA(data_.Image, list.front().c_str(), sizeof data_.Image);
+        CopyCut(data_.Image, list.front().c_str());
     TransferData(OWL::TTransferDirection::SetData);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "KVClient/app/broadcast/BroadcastChecks.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/foundation/StringEdit.h"
 
 Broadcast5::Broadcast5(OWL::TPropertySheet* sheet, BroadcastSenderData& data)
     : BroadcastPage(sheet, IDD_BROADCAST_SENDER),
@@ -20,7 +21,7 @@ int Broadcast5::SetActive(PSHNOTIFY& info) {
 
 bool Broadcast5::CheckPriority() {
     TransferData(OWL::TTransferDirection::GetData);
-    lstrcpynA(data_.Priority, CheckedPriority(data_.Priority).c_str(), sizeof data_.Priority);
+    CopyCut(data_.Priority, CheckedPriority(data_.Priority).c_str());
     TransferData(OWL::TTransferDirection::SetData);
     return true;
 }

@@ -29,7 +29,7 @@ std::string Bounded(const std::string& text) {
 std::string CommentsValue(const char* comments) {
     // The value is one line: the server turns "%e" back into line breaks.
     char copy[sizeof BroadcastCoverData::Comments];
-    lstrcpynA(copy, comments, sizeof copy);
+    CopyCut(copy, comments);
     ReplaceAllNoCase(copy, "\r\n", "%e", sizeof copy);
     // A lone CR or LF would end the value early and start a line of its own in the list file.
     std::string value;

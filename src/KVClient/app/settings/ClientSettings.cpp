@@ -8,12 +8,12 @@ void LoadClientSettings(ClientSettingsData& data, SettingsStore& store) {
     data.SaveSubject = CheckWord(store.GetBool("FaxParms", "SaveSubject", "No"));
     data.AutoExit = CheckWord(store.GetBool("FaxParms", "AutoExit", "No"));
     data.EachPageSeparate = CheckWord(store.GetBool("FaxParms", "EachPageSeparate", "No"));
-    CopyField(data.FaxKeyword, store.GetAutoExtractKey());
-    CopyField(data.EmailKeyword, store.GetAutoExtractEmail());
-    CopyField(data.NameKeyword, store.GetAutoExtractName());
-    CopyField(data.CompanyKeyword, store.GetAutoExtractCompany());
-    CopyField(data.SubjectKeyword, store.GetAutoExtractSubject());
-    CopyField(data.CommentsKeyword, store.GetAutoExtractFile());
+    CopyCut(data.FaxKeyword, store.GetAutoExtractKey());
+    CopyCut(data.EmailKeyword, store.GetAutoExtractEmail());
+    CopyCut(data.NameKeyword, store.GetAutoExtractName());
+    CopyCut(data.CompanyKeyword, store.GetAutoExtractCompany());
+    CopyCut(data.SubjectKeyword, store.GetAutoExtractSubject());
+    CopyCut(data.CommentsKeyword, store.GetAutoExtractFile());
 }
 
 void SaveClientSettings(const ClientSettingsData& data, SettingsStore& store) {

@@ -4,7 +4,7 @@
 
 void CompletePersonalInfo(PersonalInfo& info) {
     if (!info.Email[0])
-        CopyField(info.Email, "FaxMaster");
+        CopyCut(info.Email, "FaxMaster");
     if (!info.BillingCode[0])
-        CopyField(info.BillingCode, "<Default>");
+        CopyCut(info.BillingCode, "<Default>");
 }

@@ -5,24 +5,24 @@
 
 void LoadRasSettings(RasSettingsData& data, SettingsStore& store) {
     data.ConnectFirst = CheckWord(store.GetBool("RAS", "ConnectFirst", "No"));
-    CopyField(data.Attempts, store.GetRedialAttemptsText());
-    CopyField(data.Wait, store.GetWaitForConnectText());
+    CopyCut(data.Attempts, store.GetRedialAttemptsText());
+    CopyCut(data.Wait, store.GetWaitForConnectText());
     data.Profiles.Clear();
-    CopyField(data.LogonName, store.GetRasLogonName());
-    CopyField(data.LogonPassword, store.GetRasLogonPassword());
+    CopyCut(data.LogonName, store.GetRasLogonName());
+    CopyCut(data.LogonPassword, store.GetRasLogonPassword());
     store.WipeSharedResult();  // the record holds the only copy
     data.KeepAlive = CheckWord(store.GetBool("RAS", "KeepAlive", "No"));
     data.TimedSession = CheckWord(store.GetBool("RAS", "TimedSession", "Yes"));
-    CopyField(data.Minutes, store.GetMinutesActiveText());
+    CopyCut(data.Minutes, store.GetMinutesActiveText());
 }
 
 void CorrectRasSettings(RasSettingsData& data) {
     if (data.TimedSession && SettingsTextToInt(data.Minutes) < 0)
-        CopyField(data.Minutes, "0");
+        CopyCut(data.Minutes, "0");
     if (SettingsTextToInt(data.Wait) < 0)
-        CopyField(data.Wait, "120");
+        CopyCut(data.Wait, "120");
     if (SettingsTextToInt(data.Attempts) < 1)
-        CopyField(data.Attempts, "1");
+        CopyCut(data.Attempts, "1");
 }
 
 void SaveRasSettings(const RasSettingsData& data, SettingsStore& store) {
@@ -35,7 +35,7 @@ void SaveRasSettings(const RasSettingsData& data, SettingsStore& store) {
     const OWL::TComboBoxData& profiles = data.Profiles;
     const bool chosen = profiles.SelIndex >= 0 && profiles.SelIndex < static_cast<int>(profiles.Strings.size());
     char profile[MAX_PATH];
-    CopyField(profile, chosen ? profiles.Strings[profiles.SelIndex].c_str() : "");
+    CopyCut(profile, chosen ? profiles.Strings[profiles.SelIndex].c_str() : "");
     store.SetHostProfile(profile);
     store.SetRasLogonName(data.LogonName);
     store.SetRasLogonPassword(data.LogonPassword);

@@ -6,13 +6,13 @@
 #include "KVClient/res/resource.h"
 
 void LoadServerSettings(ServerSettingsData& data, SettingsStore& store) {
-    CopyField(data.Server, store.GetMailServer());
-    CopyField(data.AuthLogon, store.GetAuthLogon());
-    CopyField(data.AuthPassword, store.GetAuthPassword());
+    CopyCut(data.Server, store.GetMailServer());
+    CopyCut(data.AuthLogon, store.GetAuthLogon());
+    CopyCut(data.AuthPassword, store.GetAuthPassword());
     store.WipeSharedResult();  // the record holds the only copy
-    CopyField(data.Port, store.GetSmtpPortText());
-    CopyField(data.AccountAddress, store.GetServerAddress());
-    CopyField(data.PickupDirectory, store.GetServerRfc822Path());
+    CopyCut(data.Port, store.GetSmtpPortText());
+    CopyCut(data.AccountAddress, store.GetServerAddress());
+    CopyCut(data.PickupDirectory, store.GetServerRfc822Path());
     data.VerifyTransfer = CheckWord(store.GetBool("FaxParms", "VerifyTransfer", "Yes"));
     data.RequireAuth = CheckWord(store.GetBool("FaxParms", "RequireAUTH", "No"));
     data.StartTls = CheckWord(store.GetBool("MailServer", "SSLSendWithSTARTTLS", "Yes"));
@@ -26,11 +26,11 @@ bool ValidateServerSettings(ServerSettingsData& data, std::string& error) {
     if (data.RequireAuth && (!data.AuthLogon[0] || !data.AuthPassword[0]))
         data.RequireAuth = 0;
     if (!data.AccountAddress[0])
-        CopyField(data.AccountAddress, "Pellinor");
+        CopyCut(data.AccountAddress, "Pellinor");
     // A port beyond the highest would be cut to 16 bits by the session and reach another port.
     const int port = SettingsTextToInt(data.Port);
     if (port < kLowestPort || port > kHighestPort)
-        CopyField(data.Port, "25");
+        CopyCut(data.Port, "25");
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The settings pages' fixed text fields: bounded copies that never split a double-byte character,
+// The settings pages' fixed text fields (filled with CopyCut, which never splits a double-byte character)
 // and wiping of fields that held a secret.
 #pragma once
 #include <windows.h>
@@ -7,14 +7,6 @@
 #include <cstring>
 
 #include "KVClient/foundation/StringEdit.h"
-
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-    const char* from = text ? text : "";
-    const size_t length = CharacterBoundary(from, N - 1);
-    std::memmove(field, from, length);
-    field[length] = '\0';
-}
 
 template <size_t N>
 void WipeField(char (&field)[N]) {
