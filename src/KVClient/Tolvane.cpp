@@ -9,11 +9,11 @@
 #include "KVClient/app/Startup.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/Registry.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "owl/OwlMain.h"
-#include "KVClient/foundation/ScopedHandle.h"
-#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 

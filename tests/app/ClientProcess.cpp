@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 namespace clienttest {
 
@@ -229,9 +230,7 @@ bool SendCommand(HWND pane, UINT id) {
 
 std::string NoticeQueuedFile(HWND notice) {
     constexpr int kNoticeFileControl = 1283;
-    char file[MAX_PATH + 40] = "";
-    GetDlgItemTextA(notice, kNoticeFileControl, file, sizeof file);
-    return file;
+    return testenv::ItemText(notice, kNoticeFileControl);
 }
 
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {

@@ -13,11 +13,11 @@
 #include "KVClient/app/QueueFiles.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/messages/QueueMessageFile.h"
 #include "KVClient/res/resource.h"
 #include "smtp/SmtpDouble.h"
 #include "support/PaneLinkDouble.h"
-#include "KVClient/foundation/ScopedHandle.h"
 #include "support/TestEnv.h"
 
 using testenv::FileNames;

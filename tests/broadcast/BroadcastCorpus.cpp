@@ -11,6 +11,7 @@
 
 #include "PrintingDoubles.h"
 #include "WizardDriver.h"
+#include "KVClient/foundation/PathText.h"
 #include "app/ClientProcess.h"
 #include "support/TestEnv.h"
 
@@ -47,8 +48,6 @@ std::string ExpectedList(const std::string& image) {
            "2=\"\"Quoted\", 555-0101\r\n"
            "TotalRecipients=2\r\n";
 }
-
-std::string NamePart(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
 
 TEST(BroadcastCorpus, AWizardRunReachesThePickupFolder) {
     const std::string corpus = CorpusFolder("plain");
@@ -240,7 +239,7 @@ TEST(BroadcastCorpus, TheConvertedImageIsTheOneSent) {
         ASSERT_TRUE(WriteFileBytes(corpus + "message.eml", message));
         ASSERT_TRUE(WriteFileBytes(corpus + "expected_list.ini", ExpectedList(sent)));
         ASSERT_TRUE(WriteFileBytes(corpus + "expected_plain.cpe", "drawing cover bytes"));
-        ASSERT_TRUE(WriteFileBytes(corpus + "expected_" + NamePart(sent), c.printed ? "II*" : c.bytes));
+        ASSERT_TRUE(WriteFileBytes(corpus + "expected_" + FileNamePart(sent), c.printed ? "II*" : c.bytes));
     }
 }
 

@@ -52,12 +52,6 @@ HWND WaitForPrintDialog(DWORD pid, DWORD waitMs) {
     return found;
 }
 
-std::string ItemText(HWND dialog, int id) {
-    char text[4096] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 void PostPress(HWND sheet, int button) { PostMessageA(sheet, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0); }
 
 }  // namespace wizardtest

@@ -35,8 +35,6 @@ std::string DefaultDevice();
 // none did within the wait.
 HWND WaitForPrintDialog(DWORD pid, DWORD waitMs = 60000);
 constexpr int kPrintStatus = 1280;
-// The text of a control of another process's dialog.
-std::string ItemText(HWND dialog, int id);
 
 // Presses a sheet button without waiting for the page's check (which may run a modal dialog).
 void PostPress(HWND sheet, int button);

@@ -13,6 +13,7 @@
 #include "WizardDriver.h"
 #include "app/ClientProcess.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 using namespace clienttest;
 using namespace wizardtest;
@@ -198,11 +199,11 @@ TEST(ImageConversion, APrintingFailureKeepsThePageAndSendsNothing) {
     const std::string errorHead = LoadResString(10201);
     const std::string adviceOption = LoadResString(10214);
     const std::string adviceDriver = LoadResString(10215);
-    ASSERT_TRUE(WaitUntil([&] { return ItemText(box, kPrintStatus).starts_with(errorHead); }));
+    ASSERT_TRUE(WaitUntil([&] { return testenv::ItemText(box, kPrintStatus).starts_with(errorHead); }));
     EXPECT_EQ(errorHead + "\r\n" + document + "\r\n> printer refused " + document + "\r\n\r\n" + adviceOption +
                   "\r\n\r\n" + adviceDriver,
-              ItemText(box, kPrintStatus));
-    EXPECT_EQ("OK(&O)", ItemText(box, IDCANCEL));
+              testenv::ItemText(box, kPrintStatus));
+    EXPECT_EQ("OK(&O)", testenv::ItemText(box, IDCANCEL));
     EXPECT_EQ(kFaxPrinterDevice, DefaultDevice()) << "while the box shows";
     SendMessageTimeoutA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));

@@ -4,12 +4,12 @@
 // message: ComposeCorpus.cpp; a cover preview read back: CoverPreviewCorpus.cpp.)
 #include <gtest/gtest.h>
 
-#include "KVClient/foundation/ScopedHandle.h"
-#include "app/EditorWindow.h"
-#include "KVClient/res/ids_compose.h"
-#include "cover/CoverFileBuilder.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/res/ids_compose.h"
 #include "KVClient/res/resource.h"
+#include "app/EditorWindow.h"
+#include "cover/CoverFileBuilder.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;

@@ -4,8 +4,8 @@
 // MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
-#include "app/EditorWindow.h"
 #include "KVClient/res/ids_compose.h"
+#include "app/EditorWindow.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;

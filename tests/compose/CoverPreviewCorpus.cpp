@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/EditorWindow.h"
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/FaxMsg.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/res/ids_compose.h"
+#include "app/EditorWindow.h"
 #include "cover/CoverFileBuilder.h"
 #include "support/TestEnv.h"
 

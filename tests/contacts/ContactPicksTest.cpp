@@ -123,9 +123,9 @@ std::string PickIntoPrompt(UINT command, std::string* text = nullptr) {
             return;
         SendMessageA(window, WM_COMMAND, command, 0);
         // The tool pick does not wait: its report arrives later through the dialog's loop.
-        for (int i = 0; i < 1500 && contactstest::ItemText(window, InputDialog::kTextId).empty(); ++i)
+        for (int i = 0; i < 1500 && testenv::ItemText(window, InputDialog::kTextId).empty(); ++i)
             Sleep(20);
-        shown = contactstest::ItemText(window, InputDialog::kTextId);
+        shown = testenv::ItemText(window, InputDialog::kTextId);
         SendDlgItemMessageA(window, IDOK, BM_CLICK, 0, 0);
     });
     const int result = dialog.Execute();
@@ -170,7 +170,7 @@ TEST_F(ContactPicksTest, EmailPromptTakesTheViewersPick) {
         if (!window)
             return;
         SendMessageA(window, WM_COMMAND, CM_CONTACTS_VIEWER, 0);
-        shown = contactstest::ItemText(window, InputDialog::kTextId);
+        shown = testenv::ItemText(window, InputDialog::kTextId);
         SendDlgItemMessageA(window, IDOK, BM_CLICK, 0, 0);
     });
     EXPECT_EQ(dialog.Execute(), IDOK);

@@ -113,24 +113,4 @@ bool WaitGone(HWND window) {
     return false;
 }
 
-std::string ItemText(HWND dialog, int id) {
-    char text[1024] = "";
-    SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::string MessageBoxText(HWND box) {
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char name[16] = "";
-        GetClassNameA(child, name, sizeof name);
-        if (_stricmp(name, "Static") != 0)
-            continue;
-        char part[1024] = "";
-        GetWindowTextA(child, part, sizeof part);
-        text += part;
-    }
-    return text;
-}
-
 }  // namespace contactstest

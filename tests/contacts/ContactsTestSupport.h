@@ -66,8 +66,5 @@ std::string ListText(HWND list);
 
 // Waits up to 30 s until the window is gone.
 bool WaitGone(HWND window);
-std::string ItemText(HWND dialog, int id);
-// The text of a message box (its static).
-std::string MessageBoxText(HWND box);
 
 }  // namespace contactstest

@@ -54,7 +54,7 @@ TEST_F(InputDialogTest, EmailFormShowsCaptionAndPromptAndReturnsTheText) {
         char title[256] = "";
         GetWindowTextA(window, title, sizeof title);
         shownCaption = title;
-        shownPrompt = contactstest::ItemText(window, InputDialog::kPromptId);
+        shownPrompt = testenv::ItemText(window, InputDialog::kPromptId);
         openWhileRunning = OpenEmailPrompt;
         Type(window, "someone@example.com");
         Click(window, IDOK);
@@ -81,7 +81,7 @@ TEST_F(InputDialogTest, EmptyEmailIsRefusedWithABoxAndTheDialogStays) {
         char title[256] = "";
         GetWindowTextA(box, title, sizeof title);
         boxCaption = title;
-        boxText = contactstest::MessageBoxText(box);
+        boxText = testenv::BoxText(box);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(contactstest::WaitGone(box));
         stayed = IsWindow(window) && IsWindowVisible(window);
@@ -115,7 +115,7 @@ TEST_F(InputDialogTest, PagePromptEndsWithOkOrCancelWithoutAText) {
         bool editVisible = true;
         InputDialog* open = &dialog;
         const int result = RunWithUser(dialog, [&](HWND window) {
-            shownPrompt = contactstest::ItemText(window, InputDialog::kPromptId);
+            shownPrompt = testenv::ItemText(window, InputDialog::kPromptId);
             editVisible = IsWindowVisible(GetDlgItem(window, InputDialog::kTextId));
             open = OpenEmailPrompt;
             Click(window, button);
@@ -160,11 +160,11 @@ TEST_F(InputDialogTest, TextFromOtherProcessesIsCutAtLineEndAndBounded) {
         for (const auto& c : cases) {
             COPYDATASTRUCT record{11111, static_cast<DWORD>(strlen(c.record) + 1), const_cast<char*>(c.record)};
             SendMessageA(pane.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-            shown.push_back(contactstest::ItemText(window, InputDialog::kTextId));
+            shown.push_back(testenv::ItemText(window, InputDialog::kTextId));
         }
         COPYDATASTRUCT record{11111, static_cast<DWORD>(longRecord.size() + 1), const_cast<char*>(longRecord.c_str())};
         SendMessageA(pane.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-        longShown = contactstest::ItemText(window, InputDialog::kTextId);
+        longShown = testenv::ItemText(window, InputDialog::kTextId);
         Click(window, IDCANCEL);
     });
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -179,7 +179,7 @@ TEST_F(InputDialogTest, ExportedCommandWithoutAPickChangesNothing) {
     RunWithUser(dialog, [&](HWND window) {
         Type(window, "kept@example.com");
         SendMessageA(window, WM_COMMAND, CM_CONTACTS_EXPORTED, 0);
-        after = contactstest::ItemText(window, InputDialog::kTextId);
+        after = testenv::ItemText(window, InputDialog::kTextId);
         Click(window, IDOK);
     });
     EXPECT_EQ(after, "kept@example.com");

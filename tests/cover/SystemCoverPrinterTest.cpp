@@ -17,7 +17,6 @@
 
 namespace {
 
-using testenv::ScopedPrinter;
 
 constexpr char kPrinter[] = "Fax";
 constexpr char kDriver[] = "Tolvane Test Fax Driver";

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "owl/Scoped.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ DWORD WINAPI ReleaseLater(void* p) {
 
 int HoldWindow(const std::string& output) {
     Hold hold{output};
-    OWL::Scoped<HANDLE, CloseHandle> thread(CreateThread(nullptr, 0, ReleaseLater, &hold, 0, nullptr));
+    ScopedKernelHandle thread(CreateThread(nullptr, 0, ReleaseLater, &hold, 0, nullptr));
     MessageBoxA(nullptr, "Choosing recipients", kWindowTitle, MB_OK);
     if (thread)
         WaitForSingleObject(thread.Get(), INFINITE);
@@ -65,8 +65,8 @@ int HandOver(const std::string& output) {
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return 2;
-    OWL::Scoped<HANDLE, CloseHandle> thread(pi.hThread);
-    OWL::Scoped<HANDLE, CloseHandle> process(pi.hProcess);
+    ScopedKernelHandle thread(pi.hThread);
+    ScopedKernelHandle process(pi.hProcess);
     // End only once the window stands, as the real selector's hand-over does.
     for (int i = 0; i < 600 && !FindWindowA("#32770", kWindowTitle); ++i)
         Sleep(50);

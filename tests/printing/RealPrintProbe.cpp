@@ -24,7 +24,7 @@ bool PrinterExists() {
     HANDLE printer = nullptr;
     if (!OpenPrinterA(const_cast<char*>(kPrinter), &printer, nullptr))
         return false;
-    const testenv::ScopedPrinter owned(printer);
+    const ScopedPrinter owned(printer);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "settings/SettingsWorld.h"
 #include "smtp/Peer.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 using namespace clienttest;
 
@@ -39,9 +40,7 @@ bool OpenEditor(ClientProcess& client, EditorWindow& editor) {
 std::string NoticeTexts(DWORD pid) {
     std::string texts;
     for (const auto& [window, caption] : DialogsOf(pid)) {
-        char text[4096] = "";
-        GetDlgItemTextA(window, 1280, text, sizeof text);
-        texts += caption + ": " + text + "\n";
+        texts += caption + ": " + testenv::ItemText(window, 1280) + "\n";
     }
     return texts;
 }

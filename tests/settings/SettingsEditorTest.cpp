@@ -11,6 +11,7 @@
 #include "KVClient/res/resource.h"
 #include "dialogs/DialogTestSupport.h"
 #include "settings/SettingsEditorWorld.h"
+#include "support/TestWindow.h"
 
 namespace {
 
@@ -96,9 +97,7 @@ TEST_F(SettingsEditorTest, TheServerPageSavesWhatWasTypedAndSwitchesAuthFields) 
         [&](ScriptedHost&) {
             logonEnabledAtOpening = Enabled(kServer, IDC_SRV_AUTH_LOGON) || Enabled(kServer, IDC_SRV_AUTH_PASSWORD);
             tlsAtOpening = Checked(kServer, IDC_SRV_STARTTLS);
-            char pickup[300] = "";
-            GetDlgItemTextA(PageWindow(kServer), IDC_SRV_PICKUP, pickup, sizeof pickup);
-            pickupShown = pickup;
+            pickupShown = testenv::ItemText(PageWindow(kServer), IDC_SRV_PICKUP);
             Click(kServer, IDC_SRV_REQUIRE_AUTH);
             logonEnabledAfterClick = Enabled(kServer, IDC_SRV_AUTH_LOGON) && Enabled(kServer, IDC_SRV_AUTH_PASSWORD);
             Type(kServer, IDC_SRV_SERVER, "mail.example.test");
@@ -189,9 +188,7 @@ TEST_F(SettingsEditorTest, CancelSavesNothingAndTheNextEditorReadsTheFileAfresh)
     Put("Personal", "RealName", "From The File");
     std::string shown;
     Run({[&](ScriptedHost&) {
-        char name[300] = "";
-        GetDlgItemTextA(PageWindow(kPersonal), IDC_PER_REAL_NAME, name, sizeof name);
-        shown = name;
+        shown = testenv::ItemText(PageWindow(kPersonal), IDC_PER_REAL_NAME);
         Click(kPersonal, IDCANCEL);
     }});
     EXPECT_EQ(shown, "From The File");

@@ -16,13 +16,13 @@
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/MainPaneLink.h"
-#include "support/PaneLinkDouble.h"
-#include "support/TestWindow.h"
-#include "KVClient/transport/SmtpWnd.h"
 #include "KVClient/transport/SecurityProvider_win.h"
+#include "KVClient/transport/SmtpWnd.h"
 #include "Peer.h"
 #include "SmtpDouble.h"
 #include "messages/SubmissionFixture.h"
+#include "support/PaneLinkDouble.h"
+#include "support/TestWindow.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "support/TestPrinter.h"
 
+#include <windows.h>
+#include <winspool.h>
+
 #include <cstdio>
 
 namespace testenv {

@@ -1,15 +1,10 @@
 // Printers the tests make in their Wine prefix: Wine's own PostScript driver with a PPD file.
 #pragma once
-#include <windows.h>
-#include <winspool.h>
-
 #include <string>
 
-#include "owl/Scoped.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace testenv {
-
-using ScopedPrinter = OWL::Scoped<HANDLE, ClosePrinter>;
 
 // Installs the driver (its PPD copied into the driver folder when copyPpd) and the printer on the
 // port "FILE:". False, with the reason on standard error, when either cannot be added.

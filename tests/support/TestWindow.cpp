@@ -49,10 +49,12 @@ HWND WaitForThreadDialog(DWORD threadId, HWND owner, DWORD waitMs) {
     }
 }
 
-std::string BoxText(HWND box) {
-    char text[2048] = "";
-    GetDlgItemTextA(box, kBoxTextControl, text, sizeof text);
+std::string ItemText(HWND dialog, int id) {
+    char text[4096] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
 }
+
+std::string BoxText(HWND box) { return ItemText(box, kBoxTextControl); }
 
 }  // namespace testenv

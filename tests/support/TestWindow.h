@@ -24,6 +24,8 @@ HWND ThreadDialog(DWORD threadId, HWND owner = nullptr);
 // The same once one shows; null when none did within the wait.
 HWND WaitForThreadDialog(DWORD threadId, HWND owner = nullptr, DWORD waitMs = 30000);
 
+// The text of a dialog's control (of this or another process).
+std::string ItemText(HWND dialog, int id);
 // The static of a message box that holds its text, and that text.
 constexpr int kBoxTextControl = 0xFFFF;
 std::string BoxText(HWND box);

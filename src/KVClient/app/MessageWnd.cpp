@@ -5,9 +5,9 @@
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/PaneWnd.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
-#include "KVClient/foundation/StringEdit.h"
 
 MessageWnd* CurrentNotice = nullptr;
 

@@ -10,11 +10,12 @@
 #include "KVClient/app/QueueFiles.h"
 #include "KVClient/app/ScanState.h"
 #include "KVClient/app/Startup.h"
-#include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/app/settings/SettingsEditor.h"
+#include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/messages/SubmissionMessage.h"
@@ -23,7 +24,6 @@
 #include "KVClient/transport/RasState.h"
 #include "KVClient/transport/SocketManager.h"
 #include "KVClient/transport/TcpSession.h"
-#include "KVClient/foundation/StringEdit.h"
 
 PaneWnd* MainPane = nullptr;
 

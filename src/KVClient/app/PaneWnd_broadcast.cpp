@@ -20,9 +20,9 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/NumberedFile.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/res/resource.h"
-#include "KVClient/foundation/StringEdit.h"
 #include "owl/PropertySheet.h"
 
 namespace {

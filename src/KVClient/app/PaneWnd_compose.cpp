@@ -23,11 +23,11 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/TcpSession.h"
-#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "KVClient/dialogs/MessageWnd2.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/res/resource.h"
-#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 

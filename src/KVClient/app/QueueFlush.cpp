@@ -10,12 +10,12 @@
 #include "KVClient/app/SmtpRun.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/res/resource.h"
 #include "KVClient/transport/RasDialog.h"
 #include "KVClient/transport/RasState.h"
 #include "KVClient/transport/SendLock_win.h"
 #include "KVClient/transport/TcpSession.h"
-#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 

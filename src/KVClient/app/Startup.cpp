@@ -9,9 +9,9 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/ScopedHandle.h"
-#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/foundation/SystemLibrary.h"
 
 namespace {
 

@@ -37,7 +37,6 @@ constexpr LONGLONG kLargestCoverFile = 64LL * 1024 * 1024;
 // read-only mode of the original files' writer, so no picture would ever draw.
 constexpr DWORD kOleStorageMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-using OwnedDc = OWL::Scoped<HDC, DeleteDC>;
 
 // Sizes from the file are held to what a page can show: the platform's wide pens, ellipses,
 // polygons and glyphs take time in proportion to their size, so a damaged or hostile file with
@@ -163,8 +162,8 @@ struct CCoverPage::Drawing {
     std::vector<std::uint8_t> file;
     cover::ByteReader reader{nullptr, 0};
     cover::ClassTable classes;
-    OwnedDc display;
-    OwnedDc memory;
+    OWL::DeviceContext display;
+    OWL::DeviceContext memory;
     OWL::GdiObject<HBITMAP> bitmap;
     HGDIOBJ oldBitmap = nullptr;
     int height = 0;

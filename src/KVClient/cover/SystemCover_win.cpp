@@ -11,6 +11,7 @@
 #include "KVClient/cover/FaxMsg.h"
 #include "KVClient/cover/FieldText.h"
 #include "KVClient/cover/WinFaxRecords.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SystemLibrary.h"
 #include "owl/GdiHandles.h"
 #include "owl/Scoped.h"
@@ -49,7 +50,6 @@ WinFaxLibrary& TheWinFaxLibrary() {
     return library;
 }
 
-using ScopedPrinter = OWL::Scoped<HANDLE, ClosePrinter>;
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "KVClient/foundation/FileFunctions.h"
-#include "KVClient/foundation/ScopedHandle.h"
 
 #include <windows.h>
 
 #include <string>
+
+#include "KVClient/foundation/ScopedHandle.h"
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "owl/Application.h"
-#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 

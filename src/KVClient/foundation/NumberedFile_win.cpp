@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "KVClient/foundation/FileFunctions.h"
-#include "KVClient/foundation/StringSearch.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/StringSearch.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "owl/Application.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "owl/Application.h"
 
 namespace {
 

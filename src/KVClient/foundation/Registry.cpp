@@ -1,9 +1,8 @@
 #include "KVClient/foundation/Registry.h"
-#include "KVClient/foundation/ScopedHandle.h"
 
 #include <cstring>
-#include <memory>
-#include <type_traits>
+
+#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 

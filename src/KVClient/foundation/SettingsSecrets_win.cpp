@@ -12,9 +12,9 @@
 
 #include "KVClient/foundation/Base64.h"
 #include "KVClient/foundation/PasswordScrambler.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
-#include "KVClient/foundation/ScopedHandle.h"
 
 struct SettingsStore::SecretKey {
     const char* section;

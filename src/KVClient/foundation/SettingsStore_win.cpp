@@ -7,9 +7,9 @@
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/PathText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
-#include "KVClient/foundation/ScopedHandle.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "KVClient/transport/RasDialCall.h"
+
 #include "KVClient/foundation/StringEdit.h"
 
 RasDialRecords::RasDialRecords() {

@@ -2,12 +2,12 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WindowPlacement.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/RasDialCall.h"
 #include "KVClient/transport/RasState.h"
-#include "KVClient/foundation/StringEdit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/SystemLibrary.h"
 
 namespace {
 

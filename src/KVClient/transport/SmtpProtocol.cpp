@@ -9,9 +9,9 @@
 #include "KVClient/foundation/StringEdit.h"
 #include "KVClient/messages/SubmissionMessage.h"
 #include "KVClient/res/resource.h"
+#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
 #include "KVClient/transport/SchannelChannel_win.h"
-#include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/TcpSession.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "KVClient/app/contacts/RecipientEntry.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/Process.h"
-#include "KVClient/res/resource.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/res/resource.h"
 #include "owl/Application.h"
 
 unsigned char ViewerNewList = 0;

@@ -8,9 +8,9 @@
 #include "KVClient/app/broadcast/BroadcastChecks.h"
 #include "KVClient/app/broadcast/BroadcastListFile.h"
 #include "KVClient/foundation/ClientPaths.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/printing/ClientSidePrint.h"
 #include "KVClient/res/resource.h"
-#include "KVClient/foundation/StringEdit.h"
 
 DEFINE_RESPONSE_TABLE1(Broadcast2, BroadcastPage)
     EV_COMMAND(IDC_BC_BROWSE, CmBrowse),

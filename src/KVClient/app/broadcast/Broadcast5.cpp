@@ -1,8 +1,8 @@
 #include "KVClient/app/broadcast/Broadcast5.h"
 
 #include "KVClient/app/broadcast/BroadcastChecks.h"
-#include "KVClient/res/resource.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/res/resource.h"
 
 Broadcast5::Broadcast5(OWL::TPropertySheet* sheet, BroadcastSenderData& data)
     : BroadcastPage(sheet, IDD_BROADCAST_SENDER),
