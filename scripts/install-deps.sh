@@ -6,7 +6,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 fonts-wine xvfb xauth fonts-ipafont-gothic
   exim4-daemon-light swaks python3 python3-aiosmtpd curl
-  libtiff-tools imagemagick ghostscript python3-pil
+  libtiff-tools imagemagick ghostscript python3-pil xdotool
 )
 missing=()
 for p in "${packages[@]}"; do
