@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
+# Everything the build, the tests, `make run` and `make bench` take from the machine beyond a
+# minimal Debian 12 (scripts/fresh-machine-test.sh checks that on one).
 packages=(
-  cmake make g++ locales openssl
-  g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 fonts-wine xvfb xauth fonts-ipafont-gothic
-  exim4-daemon-light swaks python3 python3-aiosmtpd curl
-  libtiff-tools imagemagick ghostscript python3-pil xdotool
+  # build: the tool chain, and GoogleTest's sources (/usr/src/googletest)
+  cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
+  # the Wine world: the Japanese glibc locale made by localedef, a virtual display, its fonts
+  locales wine wine64 fonts-wine xvfb xauth fonts-ipafont-gothic
+  # the mail peers: exim and its test certificates, the scripted servers, ps to watch them
+  exim4-daemon-light swaks openssl python3 python3-aiosmtpd procps
+  # independent readers of the output: libtiff's tools, Ghostscript, PIL
+  libtiff-tools ghostscript python3-pil
+  # real X input for tests, screenshots (import), the SMTP bench's reference client (curl)
+  xdotool imagemagick curl
 )
 missing=()
 for p in "${packages[@]}"; do
