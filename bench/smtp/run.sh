@@ -15,7 +15,7 @@ mkdir -p "$work/small" "$work/big"
 
 bash "$peers/exim_up.sh" "$peer" main || { echo "exim did not start"; exit 1; }
 ok=yes
-trap 'bash "$peers/exim_down.sh" "$peer" main; [ "$ok" = yes ] || cat "$work/ours.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
+trap 'bash "$peers/exim_down.sh" "$peer" main; bash "$peers/exim_home.sh" "$peer" remove; [ "$ok" = yes ] || cat "$work/ours.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 port="$(cut -d' ' -f1 "$peer/main.ports")"
 
 # Message files as the queue holds them: a header block, then base64 lines of 76 characters.

@@ -108,7 +108,7 @@ std::vector<std::string> Delivered(const std::string& address, size_t expected) 
     std::vector<std::string> matches;
     for (int round = 0; round < 200; ++round) {
         matches.clear();
-        for (const std::string& file : Files(Dir() + "\\maildir\\new")) {
+        for (const std::string& file : Files(Dir() + "\\exim\\maildir\\new")) {
             const std::string rcpt = Header(file, "X-Peer-Rcpt");
             if ((", " + rcpt + ",").find(" " + address + ",") != std::string::npos)
                 matches.push_back(file);

@@ -12,4 +12,5 @@ for name in scripted port465; do
 done
 bash "$here/exim_down.sh" "$dir" implicit
 rm -f "$dir/scripted.ports" "$dir/port465.port"
+bash "$here/exim_home.sh" "$dir" remove
 exit 0

@@ -5,8 +5,8 @@ set -euo pipefail
 dir="${1:?folder}"
 here="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$dir/log"
-# Each run reads only what it delivered itself.
-rm -rf "$dir/maildir"
+# Each run reads only what it delivered itself: exim gets a new folder (exim_home.sh).
+bash "$here/exim_home.sh" "$dir" remove
 bash "$here/exim_up.sh" "$dir" main
 rm -f "$dir/scripted.ports" "$dir/port465.port"
 setsid /usr/bin/python3 "$here/scripted_smtp.py" "$dir" >"$dir/log/scripted.out" 2>&1 </dev/null &
