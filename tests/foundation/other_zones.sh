@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the zone of the mail Date header under real time zones other than the test world's own.
 # Wine takes its zone from TZ when its server starts, so the check runs under its own server, over
-# a copy of the test prefix (the large system folders, which nothing here writes, are linked).
+# a copy of the test prefix (the large system folders, which nothing here writes, are hard-linked:
+# the copy sits beside the prefix, as the temporary folder may be another file system).
 set -uo pipefail
 exe="${1:?test program}"
 : "${WINEPREFIX:?run under the test world}"
-work="$(mktemp -d)"
+work="$(mktemp -d "$(dirname "$WINEPREFIX")/zones.XXXXXX")"
 prefix="$work/prefix"
 cleanup() {
   WINEPREFIX="$prefix" timeout 20 wineserver -k >/dev/null 2>&1 || true
