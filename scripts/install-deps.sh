@@ -8,6 +8,8 @@ packages=(
   cmake make g++ g++-mingw-w64-x86-64-posix mingw-w64-tools googletest
   # the Wine world: the Japanese glibc locale made by localedef, a virtual display, its fonts
   locales wine wine64 fonts-wine xvfb xauth fonts-ipafont-gothic
+  # GnuTLS, which Wine's TLS loads at run time (only recommended by Wine's packages)
+  libgnutls30
   # the mail peers: exim and its test certificates, the scripted servers, ps to watch them
   exim4-daemon-light swaks openssl python3 python3-aiosmtpd procps
   # independent readers of the output: libtiff's tools, Ghostscript, PIL
