@@ -99,7 +99,7 @@ for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 display=":$(head -n1 "$fdfile" 2>/dev/null)"
 
 in_root() {  # command line: run as a login on the fresh machine would
-  nice -n 10 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
+  chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${2:+DISPLAY="$2"} \
     /bin/bash -c "cd $checkout && $1" </dev/null
 }
