@@ -66,6 +66,8 @@ echo "    of which reading the input ${ours_read} s, writing the pages ${ours_wr
 echo "  ours, whole process with wine start-up (not compared)            ${whole} s"
 goal "time ours / tiffcp" "$(awk -v o="$ours" -v r="$ref_time" 'BEGIN { printf "%.2f", o / r }')" 1.0 slower
 goal "size ours / tiffcp" "$(awk -v o="$ours_bytes" -v r="$ref_bytes" 'BEGIN { printf "%.3f", o / r }')" 1.0 larger
+awk -v o="$whole" -v r="$ref_time" 'BEGIN {
+  printf "  ratio whole process ours / tiffcp = %.2f (no goal: wine start-up included)\n", o / r }'
 echo "  sampled pages decode to their input: $same"
 echo "Busy cover page render (draw, read back, G4 TIFF), fine resolution: ${cover} s per page"
 [ "$same" = yes ] && [ -n "$cover" ]
