@@ -80,6 +80,28 @@ Page RandomPage(int width, int height, unsigned seed) {
     return page;
 }
 
+// Every pixel drawn at random: a change at most positions, runs of every short length.
+Page NoisePage(int width, int height, unsigned seed) {
+    Page page = Blank(width, height);
+    std::mt19937 random(seed);
+    for (auto& b : page.bits)
+        b = static_cast<std::uint8_t>(random());
+    return page;
+}
+
+// Runs that start and end next to the 64-pixel boundaries, one row per offset, rows ending black.
+Page EdgesAtWords(int width) {
+    Page page = Blank(width, 2 * 9);
+    for (int y = 0; y < page.height; ++y) {
+        const int shift = y / 2 - 4;  // -4 .. 4 around each boundary
+        for (int boundary = 64; boundary < width; boundary += 64)
+            for (int x = boundary + shift - (y % 2 ? 1 : 3); x < std::min(width, boundary + shift + 2); ++x)
+                page.Set(x, y, true);
+        page.Set(width - 1, y, true);
+    }
+    return page;
+}
+
 void Manifest(const std::string& name, const std::string& expected, int width, int height, unsigned xdpi,
               unsigned ydpi, const char* kind) {
     std::fprintf(g_manifest, "%s %s %d %d %u %u %s\n", name.c_str(), expected.c_str(), width, height, xdpi, ydpi,
@@ -255,10 +277,24 @@ int main(int argc, char** argv) {
         for (int x = 0; x < 64; ++x)
             checker.Set(x, y, (x + y) % 2);
     ok &= ThroughPlainInterface("checker", checker, fine);
+    Page columns = Blank(1727, 40);
+    for (int y = 0; y < columns.height; ++y)
+        for (int x = 0; x < columns.width; x += 2)
+            columns.Set(x, y, true);
+    ok &= ThroughPlainInterface("columns-odd-width", columns, fine);
+    ok &= ThroughPlainInterface("noise", NoisePage(1728, 200, 7), fine);
+    ok &= ThroughPlainInterface("noise-odd-width", NoisePage(999, 100, 8), fine);
+    ok &= ThroughPlainInterface("edges-at-words", EdgesAtWords(323), fine);
+    Page blackOdd = Blank(1001, 5);
+    for (int y = 0; y < blackOdd.height; ++y)
+        for (int x = 0; x < blackOdd.width; ++x)
+            blackOdd.Set(x, y, true);
+    ok &= ThroughPlainInterface("black-odd-width", blackOdd, fine);
     // Through the exported ordinal, as the cover renderer calls it.
     ok &= ThroughOrdinal("dib-fine", RandomPage(1728, 2156, 4), 8031, 7716, 204, 196, false);
     ok &= ThroughOrdinal("dib-normal", RandomPage(1728, 1078, 5), 8031, 3858, 204, 98, false);
     ok &= ThroughOrdinal("dib-top-down", RandomPage(333, 77, 6), 8031, 7716, 204, 196, true);
+    ok &= ThroughOrdinal("dib-noise", NoisePage(333, 60, 9), 8031, 7716, 204, 196, false);
     ok &= ContoneDibs();
     ok &= RenderedCover("cover-fine", true);
     ok &= RenderedCover("cover-normal", false);

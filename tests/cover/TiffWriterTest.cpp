@@ -44,6 +44,37 @@ TEST(TiffWriter, G4StreamsOfSingleRows) {
     }
 }
 
+TEST(TiffWriter, G4StreamsOfTwoRows) {
+    // The first row of the first three cases, black 2..4 against the white row above:
+    // horizontal 001, white 2 = 0111, black 3 = 10, then V0 = 1.
+    const struct {
+        const char* what;
+        int width;
+        std::vector<std::uint8_t> rows;
+        std::vector<std::uint8_t> stream;
+    } cases[] = {
+        // white row: b2 = 5 lies before a1 = 8: pass 0001, then V0; EOFB
+        {"pass", 8, {0x38, 0x00}, {0x2F, 0x46, 0x00, 0x20, 0x02}},
+        // black 3..5: a1 = b1 + 1 twice, VR1 = 011 twice, then V0; EOFB
+        {"right by one", 8, {0x38, 0x1C}, {0x2F, 0x5B, 0x80, 0x08, 0x00, 0x80}},
+        // black 1..3: VL1 = 010 twice, then V0; EOFB
+        {"left by one", 8, {0x38, 0x70}, {0x2F, 0x52, 0x80, 0x08, 0x00, 0x80}},
+        // black 62..65 across the first 64 pixels' end, twice: horizontal 001, white 62 = 00110011,
+        // black 4 = 011, V0; then the same row again: V0 three times; EOFB
+        {"across 64 pixels", 72,
+         {0, 0, 0, 0, 0, 0, 0, 0x03, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0xC0},
+         {0x26, 0x6F, 0xC0, 0x04, 0x00, 0x40}},
+    };
+    for (const auto& c : cases) {
+        tiffwriter::BilevelImage image;
+        image.width = c.width;
+        image.height = 2;
+        image.rows = c.rows.data();
+        image.stride = static_cast<std::ptrdiff_t>(c.rows.size() / 2);
+        EXPECT_EQ(tiffwriter::EncodeG4(image), c.stream) << c.what;
+    }
+}
+
 TEST(TiffWriter, RefusedImagesLeaveNoFile) {
     testenv::TempDir dir;
     BITMAPINFOHEADER good{};

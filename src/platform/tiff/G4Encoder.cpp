@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tiffwriter {
 namespace {
@@ -66,106 +67,152 @@ constexpr std::array<Code, 7> kVertical = {{
 constexpr Code kEol{0x001, 12};
 constexpr int kLongestMakeUp = 2560;
 
+// A run's whole code (make-up and terminating) for every length below the longest make-up.
+struct RunCode {
+    std::uint32_t bits;
+    std::uint8_t length;
+};
+using RunTable = std::array<RunCode, kLongestMakeUp>;
+
+constexpr RunTable MakeRunTable(bool black) {
+    RunTable table{};
+    for (int run = 0; run < kLongestMakeUp; ++run) {
+        const Code terminating = black ? kBlackTerminating[run % 64] : kWhiteTerminating[run % 64];
+        if (run < 64) {
+            table[run] = {terminating.bits, terminating.length};
+            continue;
+        }
+        const int index = run / 64 - 1;
+        const Code makeUp = index < 27 ? (black ? kBlackMakeUp[index] : kWhiteMakeUp[index]) : kSharedMakeUp[index - 27];
+        table[run] = {(static_cast<std::uint32_t>(makeUp.bits) << terminating.length) | terminating.bits,
+                      static_cast<std::uint8_t>(makeUp.length + terminating.length)};
+    }
+    return table;
+}
+
+constexpr RunTable kWhiteRuns = MakeRunTable(false);
+constexpr RunTable kBlackRuns = MakeRunTable(true);
+
+// More bytes than one row can take: no mode costs more than 27 bits for the 2 pixels it passes at
+// the least (horizontal: 3 + 12 + 12 bits), a longer run costs less per pixel.
+std::size_t RowBound(int width) { return static_cast<std::size_t>(width) * 2 + 16; }
+
+// Codes packed most significant bit first into bytes, four at a time: the caller reserves room
+// for a row's codes before the row, so that a code is written without a check.
 class BitWriter {
 public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    void Put(Code code) {
-        accumulator_ = (accumulator_ << code.length) | code.bits;
-        count_ += code.length;
+    void Reserve(std::size_t bytes) {
+        if (out_.size() - size_ < bytes)
+            out_.resize(std::max(out_.size() * 2, size_ + bytes));
+    }
+    void Put(std::uint32_t bits, int length) {  // length up to 32
+        accumulator_ = (accumulator_ << length) | bits;
+        count_ += length;
+        if (count_ >= 32) {
+            count_ -= 32;
+            const auto word = static_cast<std::uint32_t>(accumulator_ >> count_);
+            std::uint8_t* p = out_.data() + size_;
+            p[0] = static_cast<std::uint8_t>(word >> 24);
+            p[1] = static_cast<std::uint8_t>(word >> 16);
+            p[2] = static_cast<std::uint8_t>(word >> 8);
+            p[3] = static_cast<std::uint8_t>(word);
+            size_ += 4;
+        }
+    }
+    void Put(Code code) { Put(code.bits, code.length); }
+    void PutRun(int run, bool black) {
+        while (run >= kLongestMakeUp) {
+            Put(kSharedMakeUp.back());
+            run -= kLongestMakeUp;
+        }
+        const RunCode code = black ? kBlackRuns[run] : kWhiteRuns[run];
+        Put(code.bits, code.length);
+    }
+    // Pads the last byte with zero bits and cuts the buffer to what was written.
+    void Finish() {
+        Reserve(8);
         while (count_ >= 8) {
             count_ -= 8;
-            out_.push_back(static_cast<std::uint8_t>(accumulator_ >> count_));
+            out_[size_++] = static_cast<std::uint8_t>(accumulator_ >> count_);
         }
-        accumulator_ &= (1u << count_) - 1;
-    }
-    void Flush() {
         if (count_ > 0)
-            out_.push_back(static_cast<std::uint8_t>(accumulator_ << (8 - count_)));
+            out_[size_++] = static_cast<std::uint8_t>(accumulator_ << (8 - count_));
         count_ = 0;
-        accumulator_ = 0;
+        out_.resize(size_);
     }
 
 private:
     std::vector<std::uint8_t>& out_;
-    std::uint32_t accumulator_ = 0;
+    std::size_t size_ = 0;
+    std::uint64_t accumulator_ = 0;  // the last `count_` bits (under 32) are not yet written
     int count_ = 0;
 };
 
-void PutRun(BitWriter& writer, int run, bool black) {
-    while (run >= kLongestMakeUp) {
-        writer.Put(kSharedMakeUp.back());
-        run -= kLongestMakeUp;
-    }
-    if (run >= 64) {
-        const int index = run / 64 - 1;
-        if (index < 27)
-            writer.Put(black ? kBlackMakeUp[index] : kWhiteMakeUp[index]);
-        else
-            writer.Put(kSharedMakeUp[index - 27]);
-        run %= 64;
-    }
-    writer.Put(black ? kBlackTerminating[run] : kWhiteTerminating[run]);
-}
-
-// One row normalised to "1 = black", padding bits white.
-class Row {
+// The changing elements of one row: the positions whose pixel differs in colour from the pixel
+// before it (the pixel before the row counts as white), in order, followed by end marks equal to
+// the width. Even entries turn black, odd ones turn white.
+class Changes {
 public:
-    explicit Row(int width) : width_(width), bytes_((width + 7) / 8, 0) {}
-    void Load(const std::uint8_t* source, bool oneIsBlack) {
-        const std::uint8_t flip = oneIsBlack ? 0x00 : 0xFF;
-        for (std::size_t i = 0; i < bytes_.size(); ++i)
-            bytes_[i] = source[i] ^ flip;
-        if (width_ % 8)
-            bytes_.back() &= static_cast<std::uint8_t>(0xFF00 >> (width_ % 8));
-    }
-    void Swap(Row& other) { bytes_.swap(other.bytes_); }
-    bool Black(int x) const { return x >= 0 && x < width_ && (bytes_[x >> 3] >> (7 - (x & 7))) & 1; }
+    explicit Changes(int width) : width_(width), at_(static_cast<std::size_t>(width) + kEndMarks, width) {}
 
-    // First position at or after `start` whose colour differs from `black`; the width when none.
-    int FindDifferent(int start, bool black) const {
-        int x = start;
-        while (x < width_ && (x & 7)) {
-            if (Black(x) != black)
-                return x;
-            ++x;
-        }
-        const std::uint8_t same = black ? 0xFF : 0x00;
-        while (x < width_) {
-            const std::uint8_t diff = bytes_[x >> 3] ^ same;
-            if (diff) {
-                x += __builtin_clz(static_cast<unsigned>(diff)) - 24;
-                return std::min(x, width_);
+    // `invert` when a set bit is white. Bits past the width count as white.
+    void Find(const std::uint8_t* row, bool invert) {
+        const std::uint64_t flip = invert ? ~std::uint64_t{0} : 0;
+        const int bytes = (width_ + 7) / 8;
+        int* out = at_.data();
+        std::uint64_t before = 0;  // the colour of the pixel before the word, in the lowest bit
+        for (int offset = 0; offset < bytes; offset += 8) {
+            std::uint64_t word = 0;
+            if (bytes - offset >= 8) {
+                std::memcpy(&word, row + offset, 8);
+            } else {
+                std::uint8_t tail[8] = {};
+                std::memcpy(tail, row + offset, static_cast<std::size_t>(bytes - offset));
+                std::memcpy(&word, tail, 8);
             }
-            x += 8;
+            word = __builtin_bswap64(word) ^ flip;
+            const int valid = width_ - offset * 8;
+            if (valid < 64)
+                word &= ~std::uint64_t{0} << (64 - valid);
+            std::uint64_t edges = word ^ ((word >> 1) | (before << 63));
+            before = word & 1;
+            const int base = offset * 8;
+            while (edges) {
+                const int bit = __builtin_clzll(edges);
+                *out++ = base + bit;
+                edges &= ~(std::uint64_t{1} << 63 >> bit);
+            }
         }
-        return width_;
+        // A black last pixel gives a change at the width itself, which is the end mark anyway.
+        while (out > at_.data() && out[-1] >= width_)
+            --out;
+        for (int i = 0; i < kEndMarks; ++i)
+            out[i] = width_;
     }
-
-    // First changing element after `a0` whose colour is the opposite of `black` (b1); `first`
-    // marks the imaginary start before position 0.
-    int FindOppositeChange(int a0, bool black, bool first) const {
-        int x = first ? 0 : a0 + 1;
-        if (x >= width_)
-            return width_;
-        const bool before = x == 0 ? false : Black(x - 1);
-        if (before != black)
-            x = FindDifferent(x, !black);  // inside a run of the opposite colour: pass its end
-        return FindDifferent(x, black);
-    }
+    const int* Positions() const { return at_.data(); }
+    void Swap(Changes& other) { at_.swap(other.at_); }
 
 private:
+    static constexpr int kEndMarks = 4;
     int width_;
-    std::vector<std::uint8_t> bytes_;
+    std::vector<int> at_;
 };
 
-void EncodeRow(BitWriter& writer, const Row& reference, const Row& coding, int width) {
+// One row coded against the row above: a0 is the last coded position (before the row at the
+// start), b1 the first change on the reference row past a0 towards the colour opposite to a0's,
+// b2 the change after it; a1 and a2 the next two changes of the coding row.
+void EncodeRow(BitWriter& writer, const int* reference, const int* coding, int width) {
     int a0 = 0;
     bool black = false;
-    bool first = true;
+    const int* a = coding;     // the first change of the coding row past a0
+    const int* b = reference;  // the first change of the reference row past a0, either colour
     while (true) {
-        const int a1 = coding.FindDifferent(a0, black);
-        const int b1 = reference.FindOppositeChange(a0, black, first);
-        const int b2 = reference.FindDifferent(b1, !black);
+        const int a1 = *a;
+        // Even changes turn black: b1 is the next even one while a0 is white, odd while black.
+        const int* opposite = b + (((b - reference) & 1) != static_cast<int>(black));
+        const int b1 = opposite[0];
+        const int b2 = opposite[1];
         if (b2 < a1) {
             writer.Put(kPass);
             a0 = b2;
@@ -174,15 +221,18 @@ void EncodeRow(BitWriter& writer, const Row& reference, const Row& coding, int w
             a0 = a1;
             black = !black;
         } else {
-            const int a2 = coding.FindDifferent(a1, !black);
+            const int a2 = a[1];
             writer.Put(kHorizontal);
-            PutRun(writer, a1 - a0, black);
-            PutRun(writer, a2 - a1, !black);
+            writer.PutRun(a1 - a0, black);
+            writer.PutRun(a2 - a1, !black);
             a0 = a2;
         }
-        first = false;
         if (a0 >= width)
             break;
+        while (*a <= a0)
+            ++a;
+        while (*b <= a0)
+            ++b;
     }
 }
 
@@ -192,19 +242,21 @@ std::vector<std::uint8_t> EncodeG4(const BilevelImage& image) {
     std::vector<std::uint8_t> out;
     if (image.width < 1 || image.height < 1 || image.rows == nullptr)
         return out;
-    out.reserve(static_cast<std::size_t>(image.height) * 16);
+    out.resize(static_cast<std::size_t>(image.height) * 16 + RowBound(image.width));
     BitWriter writer(out);
-    Row reference(image.width);
-    Row coding(image.width);
+    Changes reference(image.width);  // no changes: the imaginary white row above the first
+    Changes coding(image.width);
     const std::uint8_t* source = image.rows;
     for (int y = 0; y < image.height; ++y, source += image.stride) {
-        coding.Load(source, image.oneIsBlack);
-        EncodeRow(writer, reference, coding, image.width);
+        coding.Find(source, !image.oneIsBlack);
+        writer.Reserve(RowBound(image.width));
+        EncodeRow(writer, reference.Positions(), coding.Positions(), image.width);
         reference.Swap(coding);
     }
+    writer.Reserve(8);
     writer.Put(kEol);  // EOFB: two EOLs
     writer.Put(kEol);
-    writer.Flush();
+    writer.Finish();
     return out;
 }
 
