@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "ClientProcess.h"
+#include "EditorWindow.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/res/ids_compose.h"
 #include "owl/Window.h"
 #include "support/TestEnv.h"
 
@@ -268,13 +270,13 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     EXPECT_EQ(nullptr, FrameOf(second.Pid()));
     EXPECT_TRUE(running.Running());
 
-    // The running client answers that it took a record.
-    const std::string path = doc1;
-    COPYDATASTRUCT record{kFileRecord, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(running.Pane(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
-                                    30000, &answer));
-    EXPECT_EQ(1u, answer);
+    // The running client took both files in argument order before the command that followed
+    // them, which opened its composer with them attached.
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(running.Pid()));
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    EXPECT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_ATTACHMENT_LIST) == std::vector<std::string>{doc1, doc2}; }));
+    EXPECT_EQ(1u, DialogsOf(running.Pid()).size()) << "one composer";
 }
 
 // The spelling of a path through Wine's Z: drive, which maps the whole file system.
