@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -247,6 +248,53 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ(c.delivered, FileNames(world.pickup, "FXG*.MSG").size());
         EXPECT_EQ(1 - c.delivered, FileNames(world.queue, "FXG*.MSG").size());
+    }
+}
+
+// The listener library of the fax printer driver, placed for one test in the system folder (where
+// a driver package may install it) and taken away after; every client run holds the run lock.
+class ListenerInSystemFolder {
+public:
+    ListenerInSystemFolder() {
+        char folder[MAX_PATH] = "";
+        GetSystemDirectoryA(folder, sizeof folder);
+        path = std::string(folder) + "\\SundrelU.dll";
+        placed = CopyFileA(Built().c_str(), path.c_str(), FALSE) != FALSE;
+    }
+    ~ListenerInSystemFolder() { DeleteFileA(path.c_str()); }
+    static std::string Built() { return testenv::BinaryDir() + "\\tests\\fakes\\SundrelU.dll"; }
+    std::string path;
+    bool placed = false;
+};
+
+// The listener is loaded by full path from the program folder, or else from the system folder, and
+// started once with the working window.
+TEST(Listener, TheDriversListenerIsTakenFromTheProgramFolderElseTheSystemFolder) {
+    ListenerInSystemFolder system;
+    ASSERT_TRUE(system.placed);
+    for (const bool besideProgram : {false, true}) {
+        SCOPED_TRACE(besideProgram ? "beside the program too" : "in the system folder only");
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni("");
+        const std::string own = world.program + "SundrelU.dll";
+        if (besideProgram) {
+            ASSERT_TRUE(CopyFileA(ListenerInSystemFolder::Built().c_str(), own.c_str(), FALSE));
+        }
+        const std::string record = root.File("listener.txt");
+        {
+            ClientProcess client;
+            ASSERT_TRUE(client.Start(world, "", {"TOLVANE_LISTENER_RECORD=" + record}));
+            HWND pane = client.WaitForPane();
+            ASSERT_NE(nullptr, pane);
+            char window[32];
+            std::snprintf(window, sizeof window, "%p", static_cast<void*>(pane));
+            const std::string expected = "module=" + (besideProgram ? own : system.path) + "\nmode=2\nwindow=" +
+                                         window + "\nflags=0\nbuffer=given\n";
+            EXPECT_TRUE(WaitUntil([&] { return lstrcmpiA(ReadFileBytes(record).c_str(), expected.c_str()) == 0; }))
+                << ReadFileBytes(record) << "\nwanted (without regard to case)\n" << expected;
+            client.Stop();
+        }
     }
 }
 
