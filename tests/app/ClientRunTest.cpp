@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ClientProcess.h"
+#include "EditorWindow.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/res/ids_compose.h"
 #include "owl/Window.h"
 #include "support/TestEnv.h"
 
@@ -248,6 +251,53 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
     }
 }
 
+// The listener library of the fax printer driver, placed for one test in the system folder (where
+// a driver package may install it) and taken away after; every client run holds the run lock.
+class ListenerInSystemFolder {
+public:
+    ListenerInSystemFolder() {
+        char folder[MAX_PATH] = "";
+        GetSystemDirectoryA(folder, sizeof folder);
+        path = std::string(folder) + "\\SundrelU.dll";
+        placed = CopyFileA(Built().c_str(), path.c_str(), FALSE) != FALSE;
+    }
+    ~ListenerInSystemFolder() { DeleteFileA(path.c_str()); }
+    static std::string Built() { return testenv::BinaryDir() + "\\tests\\fakes\\SundrelU.dll"; }
+    std::string path;
+    bool placed = false;
+};
+
+// The listener is loaded by full path from the program folder, or else from the system folder, and
+// started once with the working window.
+TEST(Listener, TheDriversListenerIsTakenFromTheProgramFolderElseTheSystemFolder) {
+    ListenerInSystemFolder system;
+    ASSERT_TRUE(system.placed);
+    for (const bool besideProgram : {false, true}) {
+        SCOPED_TRACE(besideProgram ? "beside the program too" : "in the system folder only");
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni("");
+        const std::string own = world.program + "SundrelU.dll";
+        if (besideProgram) {
+            ASSERT_TRUE(CopyFileA(ListenerInSystemFolder::Built().c_str(), own.c_str(), FALSE));
+        }
+        const std::string record = root.File("listener.txt");
+        {
+            ClientProcess client;
+            ASSERT_TRUE(client.Start(world, "", {"TOLVANE_LISTENER_RECORD=" + record}));
+            HWND pane = client.WaitForPane();
+            ASSERT_NE(nullptr, pane);
+            char window[32];
+            std::snprintf(window, sizeof window, "%p", static_cast<void*>(pane));
+            const std::string expected = "module=" + (besideProgram ? own : system.path) + "\nmode=2\nwindow=" +
+                                         window + "\nflags=0\nbuffer=given\n";
+            EXPECT_TRUE(WaitUntil([&] { return lstrcmpiA(ReadFileBytes(record).c_str(), expected.c_str()) == 0; }))
+                << ReadFileBytes(record) << "\nwanted (without regard to case)\n" << expected;
+            client.Stop();
+        }
+    }
+}
+
 TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     TempDir root;
     ClientWorld world(root.Path());
@@ -268,13 +318,13 @@ TEST(HandOver, ASecondStartHandsItsFilesToTheRunningClientAndEnds) {
     EXPECT_EQ(nullptr, FrameOf(second.Pid()));
     EXPECT_TRUE(running.Running());
 
-    // The running client answers that it took a record.
-    const std::string path = doc1;
-    COPYDATASTRUCT record{kFileRecord, static_cast<DWORD>(path.size() + 1), const_cast<char*>(path.c_str())};
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(running.Pane(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
-                                    30000, &answer));
-    EXPECT_EQ(1u, answer);
+    // The running client took both files in argument order before the command that followed
+    // them, which opened its composer with them attached.
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(running.Pid()));
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    EXPECT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_ATTACHMENT_LIST) == std::vector<std::string>{doc1, doc2}; }));
+    EXPECT_EQ(1u, DialogsOf(running.Pid()).size()) << "one composer";
 }
 
 // The spelling of a path through Wine's Z: drive, which maps the whole file system.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ListFileWriting.h"
 #include "KVClient/app/broadcast/BroadcastListFile.h"
 #include "support/TestEnv.h"
 
@@ -22,8 +23,6 @@ struct ListCase {
     std::string expected;
 };
 
-void Copy(char* field, size_t size, const std::string& text) { lstrcpynA(field, text.c_str(), static_cast<int>(size)); }
-#define SET(field, text) Copy(field, sizeof field, text)
 
 void Everything(BroadcastRecords& r) {
     SET(r.Image.Image, "C:\\faxes\\doc.tif");
@@ -97,13 +96,7 @@ const ListCase kCases[] = {
 };
 
 std::string WriteAll(const TempDir& dir, BroadcastRecords& records) {
-    const std::string list = dir.File("KVX000000001.DAT");
-    EXPECT_TRUE(WriteFileBytes(list, ""));
-    EXPECT_TRUE(WriteBroadcastImage(records.Image, list.c_str()));
-    EXPECT_TRUE(WriteBroadcastCover(records.Cover, list.c_str()));
-    EXPECT_TRUE(WriteBroadcastSender(records.Sender, list.c_str()));
-    EXPECT_TRUE(WriteBroadcastRecipients(records.Source, list.c_str(), nullptr));
-    return ReadFileBytes(list);
+    return listfiletest::WriteAll(dir.File("KVX000000001.DAT"), records);
 }
 
 TEST(BroadcastListFile, WritersGiveTheServersFormat) {
@@ -116,7 +109,7 @@ TEST(BroadcastListFile, WritersGiveTheServersFormat) {
         if (c.source) {
             ASSERT_TRUE(WriteFileBytes(source, c.source));
         }
-        Copy(records.Source.SourcePath, sizeof records.Source.SourcePath, source);
+        SET(records.Source.SourcePath, source);
         EXPECT_EQ(c.expected, WriteAll(dir, records));
     }
 }
@@ -128,7 +121,7 @@ TEST(BroadcastListFile, LongLinesAreCutAt254WithoutSplittingACharacter) {
     // 253 bytes, then a double-byte character that would straddle the 254th byte.
     const std::string kanjiLine = std::string(253, 'k') + "\x93\xfa" + "tail";
     ASSERT_TRUE(WriteFileBytes(dir.File("s.txt"), longLine + "\r\n" + kanjiLine + "\r\nlast\r\n"));
-    Copy(records.Source.SourcePath, sizeof records.Source.SourcePath, dir.File("s.txt"));
+    SET(records.Source.SourcePath, dir.File("s.txt"));
     const std::string bytes = WriteAll(dir, records);
     const std::string recipients = "[Recipients]\r\nCurrentIndex=1\r\n1=" + std::string(254, '7') + "\r\n2=" +
                                    std::string(253, 'k') + "\r\n3=last\r\nTotalRecipients=3\r\n";
@@ -149,7 +142,7 @@ TEST(BroadcastListFile, EveryLineReadLetsTheCallerPump) {
     TempDir dir;
     BroadcastRecords records;
     ASSERT_TRUE(WriteFileBytes(dir.File("s.txt"), "1\r\n\r\n3\r\n"));
-    Copy(records.Source.SourcePath, sizeof records.Source.SourcePath, dir.File("s.txt"));
+    SET(records.Source.SourcePath, dir.File("s.txt"));
     WriteFileBytes(dir.File("l.dat"), "");
     WriteBroadcastRecipients(records.Source, dir.File("l.dat").c_str(), [] { ++pumped; });
     EXPECT_EQ(3, pumped);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -120,6 +121,65 @@ TEST_F(CoverRobustness, ObjectsBeforeTheDamageAreDrawn) {
     ASSERT_EQ(Draw(bytes, &dib), CCoverPage::kRendered);
     // Normal resolution: logical 100,100-200,200 is pixels 212,102-425,204.
     EXPECT_TRUE(coverview::PageView(dib).Black(318, 153));
+}
+
+// Normal resolution: a rectangle's logical x maps to (x + 406) * 2.125 pixels, y to |y - 528| * 1.02;
+// a polygon point's x to (x + 399) * 2.125 and y to |y - 527| * 1.02.
+int RectX(int x) { return (x + 406) * 2125 / 1000; }
+int RectY(int y) { return std::abs(y - 528) * 102 / 100; }
+
+// A filled polygon of n points along the border of the square whose corners map to (x0, y0) and
+// (x0 + side, y0 + side) after the polygon offsets.
+Builder& Square(Builder& b, int n, int x0, int y0, int side) {
+    b.Common(Black(0, 0, 9, 9)).U32(static_cast<std::uint32_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int along = 4 * side * i / n, edge = along / side, at = along % side;
+        const int x = edge == 0 ? at : edge == 1 ? side : edge == 2 ? side - at : 0;
+        const int y = edge == 0 ? 0 : edge == 1 ? at : edge == 2 ? side : side - at;
+        b.I32(x0 + x - 399).I32(527 - (y0 + y));
+    }
+    return b;
+}
+
+// The drawing work a file can ask for is bounded: a filled polygon of 8,000 points (the platform
+// takes minutes to fill it) is drawn as its outline; past the page's share of filled points a
+// polygon is an outline too; objects past the page's count are not drawn.
+TEST_F(CoverRobustness, TheDrawingWorkOfAFileIsBounded) {
+    std::vector<std::uint8_t> dib;
+    Builder big;
+    big.NewClass("CDrawPoly");
+    ASSERT_EQ(Draw(Square(big, 8000, 100, 100, 200).Build(), &dib), CCoverPage::kRendered);
+    coverview::PageView page(dib);
+    EXPECT_TRUE(page.BlackNear(212, 204, 3)) << "the outline is drawn";
+    EXPECT_FALSE(page.BlackNear(425, 204, 3)) << "the inside is not filled";
+
+    // Nine squares of 64 points: eight take the page's 512 filled points, the ninth is an outline.
+    Builder nine;
+    nine.NewClass("CDrawPoly");
+    for (int k = 0; k < 9; ++k)
+        Square(k ? nine.Tag(0x8001) : nine, 64, 20 + k * 80, 100, 60);
+    ASSERT_EQ(Draw(nine.Build(), &dib), CCoverPage::kRendered);
+    coverview::PageView squares(dib);
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const int x = (20 + k * 80 + 30) * 2125 / 1000, y = 130 * 102 / 100;
+        EXPECT_EQ(squares.BlackNear(x, y, 3), k < 8);
+        EXPECT_TRUE(squares.BlackNear((20 + k * 80) * 2125 / 1000, y, 3)) << "the outline";
+    }
+
+    // 1,100 small filled rectangles in a grid: the first 1,000 are drawn.
+    Builder many;
+    const auto cell = [](int k) { return Black(-400 + (k % 40) * 20, 500 - (k / 40) * 30, -390 + (k % 40) * 20, 490 - (k / 40) * 30); };
+    many.NewClass("CDrawRect").Common(cell(0));
+    for (int k = 1; k < 1100; ++k)
+        many.Tag(0x8001).Common(cell(k));
+    ASSERT_EQ(Draw(many.Build(), &dib), CCoverPage::kRendered);
+    coverview::PageView grid(dib);
+    for (const int k : {0, 500, 999, 1000, 1099}) {
+        SCOPED_TRACE(k);
+        const Style s = cell(k);
+        EXPECT_EQ(grid.BlackNear(RectX(s.left + 5), RectY(s.top - 5), 2), k < 1000);
+    }
 }
 
 // A few thousand seeded mutations of valid pages, in three processes that run side by side.

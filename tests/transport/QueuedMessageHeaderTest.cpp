@@ -88,6 +88,9 @@ TEST_F(QueuedHeader, HandMadeEdgeCases) {
          "fROM: a@example.com\r\nSubj: short form\r\nSUBJECT: long form\r\nx-pellinor-deliver-to: c@example.com\r\n"
          "X-Pellinor-Deliver-To: d@example.com\r\n",
          "a@example.com", "short form", {"c@example.com", "d@example.com"}},
+        {"an empty Subj wins too", "From: a@example.com\r\nSubject: long form\r\nSubj:\r\n", "a@example.com", "", {}},
+        {"an empty Subj wins before Subject", "From: a@example.com\r\nSubj: \r\nSubject: long form\r\n",
+         "a@example.com", "", {}},
         {"bare LF line ends", "From: lf@example.com\nSubject: lf\nX-Pellinor-Deliver-To: e@example.com\n",
          "lf@example.com", "lf", {"e@example.com"}},
         {"empty delivery lines are passed over",

@@ -16,6 +16,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/foundation/SystemLibrary.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/messages/SubmissionMessage.h"
@@ -148,11 +149,15 @@ void PaneWnd::SetupWindow() {
 }
 
 void PaneWnd::LoadListener() {
-    // Loaded by full path from the program folder only, never from a search path.
-    std::string path = std::string(ProgramDirectory()) + (IsPlatformNT() ? "SundrelU.dll" : "Sundrel.dll");
-    if (!FileExists(path.c_str()))
-        return;
-    listenerLibrary_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // By full path, never through the search order: the program folder, else the system folder
+    // (where a driver package may install it).
+    const char* name = IsPlatformNT() ? "SundrelU.dll" : "Sundrel.dll";
+    for (const std::string& path : {std::string(ProgramDirectory()) + name, SystemLibraryPath(name)}) {
+        if (!path.empty() && FileExists(path.c_str()))
+            listenerLibrary_ = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (listenerLibrary_)
+            break;
+    }
     if (!listenerLibrary_)
         return;
     using StartListen = int(WINAPI*)(int, HWND, int, char*);

@@ -169,6 +169,8 @@ struct CCoverPage::Drawing {
     int height = 0;
     int halfX = 0;
     int halfY = 0;
+    int filledPoints = 0;   // polygon points filled so far
+    int polygonPoints = 0;  // polygon points drawn so far, filled or not
     OleSession ole;
 
     RECT Map(const RECT& r) const {
@@ -267,7 +269,7 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
         const auto count = static_cast<std::int16_t>(d.file[cover::kObjectCountOffset] |
                                                      (d.file[cover::kObjectCountOffset + 1] << 8));
         // A damaged or unknown object ends the drawing; what was drawn so far is the page.
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && i < kMaxObjectsPerPage; ++i) {
             const int index = ReadClassTag();
             if (index == cover::kUnknownClass || !DrawObject(index))
                 break;
@@ -354,8 +356,18 @@ bool CCoverPage::DrawObject(int classIndex) {
         for (POINT& p : points)
             p = POINT{Magnitude(static_cast<long long>(p.x) + kPolygonOffsetX),
                       Magnitude(static_cast<long long>(p.y) - kPolygonOffsetY)};
-        if (!points.empty())
-            Polygon(dc, points.data(), static_cast<int>(points.size()));
+        const int n = static_cast<int>(points.size());
+        if (n == 0 || d.polygonPoints + n > kMaxPolygonPointsPerPage)
+            return true;
+        d.polygonPoints += n;
+        const bool filled = !(brush && lb.lbStyle == BS_HOLLOW);  // no brush made: the DC's own fills
+        if (!filled || (n <= kMaxFilledPolygonPoints && d.filledPoints + n <= kMaxFilledPointsPerPage)) {
+            d.filledPoints += filled ? n : 0;
+            Polygon(dc, points.data(), n);
+        } else {
+            points.push_back(points.front());  // the outline, closed, without the fill
+            Polyline(dc, points.data(), n + 1);
+        }
         return true;
     }
     case cover::kText:

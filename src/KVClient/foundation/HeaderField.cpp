@@ -72,6 +72,29 @@ bool GetLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest) {
     return true;
 }
 
+bool GetAnyLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest) {
+    if (max == 0)
+        return false;
+    size_t length = 0;
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && in.peek() == '\n')
+                in.get();
+            break;
+        }
+        if (length + 1 < max) {
+            buffer[length++] = static_cast<char>(c);
+        } else if (!skipRest) {
+            in.unget();
+            break;
+        }
+    }
+    buffer[length] = '\0';
+    return any;
+}
+
 bool ReadHeaderField(std::istream& in, const char* fieldName, char* out, bool strip, size_t outSize,
                      bool rewind, bool keepName, bool* found) {
     if (found)

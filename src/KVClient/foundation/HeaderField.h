@@ -8,6 +8,10 @@
 // the end of input with nothing read.
 bool GetLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest);
 
+// The same for a text that may end its lines in any convention: a CR alone, an LF alone or CR LF
+// ends a line.
+bool GetAnyLineBounded(std::istream& in, char* buffer, size_t max, bool skipRest);
+
 // Finds the header field that begins with fieldName (ignoring case; pass it with its colon) and
 // writes its unfolded value to out (at most outSize - 1 characters). With rewind the search starts
 // at the stream's beginning, otherwise at the current position (to collect repeated fields).

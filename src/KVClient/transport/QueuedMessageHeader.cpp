@@ -10,9 +10,10 @@ namespace {
 
 // A text field is read with room for one character more than it keeps, so that the cut of Parse
 // can tell a value of exactly kMaxText characters from a longer one.
-std::string ReadTextField(std::istream& in, const char* name) {
+// found tells whether the field was there at all, also when its value is empty.
+std::string ReadTextField(std::istream& in, const char* name, bool* found = nullptr) {
     char value[QueuedMessageHeader::kMaxText + 2];
-    if (!ReadHeaderField(in, name, value, false, sizeof value, true, false))
+    if (!ReadHeaderField(in, name, value, false, sizeof value, true, false, found))
         return {};
     return value;
 }
@@ -57,8 +58,10 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
             recipients_.push_back(buffer.data());
 
     subject_ = ReadTextField(in, "Subject:");
-    std::string subj = ReadTextField(in, "Subj:");
-    if (!subj.empty())
+    // "Subj:" wins whenever it is there, also with an empty value.
+    bool subjFound = false;
+    std::string subj = ReadTextField(in, "Subj:", &subjFound);
+    if (subjFound)
         subject_ = subj;
     messageId_ = ReadTextField(in, "Message-Id:");
 

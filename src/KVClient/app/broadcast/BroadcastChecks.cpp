@@ -47,7 +47,8 @@ std::string SourceSample(const char* path) {
         return sample;
     std::ifstream in(path);
     char line[kBroadcastLineMax + 1];
-    for (int n = 0; n < kSampleLines && GetLineBounded(in, line, sizeof line, true); ++n) {
+    // Lines as the list file takes them (BroadcastListFile.cpp).
+    for (int n = 0; n < kSampleLines && GetAnyLineBounded(in, line, sizeof line, true); ++n) {
         line[CharacterBoundary(line, kBroadcastLineMax)] = '\0';
         if (line[0]) {
             sample += line;

@@ -8,6 +8,7 @@
 
 #include "KVClient/foundation/HeaderField.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/messages/SubmissionText.h"
 #include "owl/Application.h"
 
 namespace {
@@ -15,8 +16,10 @@ namespace {
 constexpr const char* kFaxParms = "FaxParms";
 constexpr const char* kRecipients = "Recipients";
 
+// Every value is one line: a line break inside one (pasted, or set by another program) would
+// add lines of its own to the file that the server reads, sections and keys included.
 bool Write(const char* section, const char* key, const char* value, const char* listFile) {
-    return WritePrivateProfileStringA(section, key, value, listFile) != FALSE;
+    return WritePrivateProfileStringA(section, key, LineValue(value).c_str(), listFile) != FALSE;
 }
 
 // At most kBroadcastLineMax bytes of text, never half a double-byte character.
@@ -99,7 +102,8 @@ bool WriteBroadcastRecipients(const BroadcastSourceData& source, const char* lis
     if (source.SourcePath[0])
         in.open(source.SourcePath);  // text mode: CR LF ends a line
     char line[kBroadcastLineMax + 1];
-    while (in.is_open() && GetLineBounded(in, line, sizeof line, true)) {
+    // Source files come from other programs: a CR alone ends a line as LF and CR LF do.
+    while (in.is_open() && GetAnyLineBounded(in, line, sizeof line, true)) {
         if (pump)
             pump();
         line[CharacterBoundary(line, kBroadcastLineMax)] = '\0';
