@@ -97,6 +97,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&
 xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 display=":$(head -n1 "$fdfile" 2>/dev/null)"
+rm -f "$fdfile"
 
 in_root() {  # command line: run as a login on the fresh machine would
   chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb \
