@@ -13,6 +13,7 @@
 #include "app/EditorWindow.h"
 #include "settings/SettingsWorld.h"
 #include "smtp/Peer.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -185,6 +186,55 @@ TEST(SettingsInTheClient, ExitingWhileTheEditorIsOpenCancelsItAndSavesNothing) {
     DWORD code = 1;
     EXPECT_TRUE(client.WaitExit(30000, &code)) << "the client leaves once the editor has closed";
     EXPECT_EQ(world.Get("MailServer", "Server"), "localhost");
+}
+
+// The notice's settings button opens the editor over the notice: while it is open the notice
+// cannot be used, so a click on its Resend button (a user's real click) leaves it standing; once
+// the editor is closed the notice works again and the client lives on.
+TEST(SettingsInTheClient, TheNoticeCannotBeUsedWhileItsEditorIsOpen) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("blocker");
+    testenv::WriteFileBytes(blocker, "a file where the pickup's parent should be");
+    world.WriteIni(blocker + "\\pickup\\");
+    world.QueueMessage("FXG000000001.MSG", "kept");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(notices.size(), 1u);
+    HWND notice = notices[0].first;
+
+    constexpr int kNoticeSettingsButton = 1281;
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, kNoticeSettingsButton)));
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Find(client.Pid()));
+    EXPECT_FALSE(IsWindowEnabled(notice)) << "the editor's owner is the notice";
+    EXPECT_EQ(GetWindow(editor.Host(), GW_OWNER), notice);
+
+    // Side by side, so that the click lands on the notice's button and not on the editor.
+    RECT n{};
+    GetWindowRect(notice, &n);
+    SetWindowPos(notice, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(editor.Host(), nullptr, 0, n.bottom - n.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, IDOK)));  // Resend
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0);
+    EXPECT_TRUE(IsWindow(notice)) << "Resend did nothing while the editor is open";
+    EXPECT_TRUE(editor.Open());
+
+    editor.Click(IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(IsWindow(notice));
+    EXPECT_TRUE(IsWindowEnabled(notice)) << "usable again";
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); })) << "Resend works again";
+    EXPECT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0) << "the client answers";
+    EXPECT_TRUE(client.Running());
+    EXPECT_EQ(testenv::ReadFileBytes(world.queue + "FXG000000001.MSG"), "kept");
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ public:
 
     // Commands (also called directly by other windows).
     void CmProperties();
+    // The settings editor, modal over owner (disabled while the editor runs; null: no owner).
+    void OpenProperties(OWL::TWindow* owner);
     void CmExitClient();
     void CmNewFax();
     void CmFilesReceived();

@@ -18,16 +18,20 @@ constexpr const char* kAboutTitleFallback = "About Pellinor";
 constexpr size_t kAboutTitleMax = 253;
 }  // namespace
 
-// Also called by the delivery-failure notice and by the start-up when the queue folder is
-// missing; an editor already open is brought forward instead of a second one.
-void PaneWnd::CmProperties() {
+// Also called by the start-up when the queue folder is missing; an editor already open is
+// brought forward instead of a second one.
+void PaneWnd::CmProperties() { OpenProperties(nullptr); }
+
+// The delivery-failure notice owns the editor it opens: the notice cannot be used (nor ended) while
+// its own handler runs the editor.
+void PaneWnd::OpenProperties(OWL::TWindow* owner) {
     if (SettingsEditor) {
         BringToFront(SettingsEditor);
         return;
     }
     BuildSettingsEditor();
     {
-        UIEditorDlg host(nullptr, SettingsEditor, IDD_UIEDITOR);
+        UIEditorDlg host(owner, SettingsEditor, IDD_UIEDITOR);
         host.SetCaption(kSettingsCaption);
         ModalRun run;
         host.Execute();
