@@ -140,6 +140,11 @@ public:
     // Overwrites the shared result buffer with zeros (it may hold a secret just read).
     void WipeSharedResult();
 
+    // The one way a value goes into the INI file: a line break in it (CR or LF) becomes a space, so
+    // a value never adds a line of its own. Also used by the callers that keep keys the store has no
+    // accessor for ([Personal], the contacts provider).
+    void WriteText(const char* section, const char* key, const char* value);
+
     // Construction steps, public for the start-up's own use.
     void MigrateOldKeys();
     void WriteVersion();
@@ -149,7 +154,6 @@ public:
 private:
     const char* ReadText(const char* section, const char* key, const char* defaultText, int readSize);
     int ReadInt(const char* section, const char* key, const char* defaultText, int readSize);
-    void WriteText(const char* section, const char* key, const char* value);
     void DeleteKey(const char* section, const char* key);
     const char* GetSecret(const SecretKey& secret);
     void SetSecret(const SecretKey& secret, const char* value);
