@@ -237,4 +237,43 @@ TEST(SettingsInTheClient, TheNoticeCannotBeUsedWhileItsEditorIsOpen) {
     EXPECT_EQ(testenv::ReadFileBytes(world.queue + "FXG000000001.MSG"), "kept");
 }
 
+// The user's INI file holds a fax password protected on another workstation (it cannot be read
+// here): the client names the setting to enter again, and the personal page saved unchanged
+// keeps the stored value for the workstation that can read it.
+TEST(SettingsInTheClient, AFaxPasswordFromAnotherWorkstationIsNamedAndKept) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    const std::string elsewhere = "*P1*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=";
+    world.Set("Security", "FaxPassword", elsewhere);
+    world.Set("Personal", "Email", "sender@client.test");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(client.WaitForPane(), nullptr);
+    EditorWindow editor;
+    ASSERT_TRUE(OpenEditor(client, editor));
+    HWND box = WaitForOtherDialog(client.Pid(), {editor.Host()});
+    ASSERT_NE(box, nullptr);
+    char caption[256] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_EQ(caption, kInformationCaption);
+    EXPECT_EQ(BoxText(box), testenv::Cp932(
+        "\xe4\xbf\x9d\xe5\xad\x98\xe3\x81\x95\xe3\x82\x8c\xe3\x81\xa6\xe3\x81\x84\xe3\x82\x8b\xe3\x80\x8c\xe5\x80\x8b"
+        "\xe4\xba\xba\xe8\xa8\xad\xe5\xae\x9a\xe3\x80\x8d\xe3\x81\xae\xe3\x80\x8c" "Fax\xe3\x83\x91\xe3\x82\xb9\xe3\x83"
+        "\xaf\xe3\x83\xbc\xe3\x83\x89\xe3\x80\x8d\xe3\x81\xaf\xe3\x80\x81\xe3\x81\x93\xe3\x81\xae\xe3\x82\xb3\xe3\x83"
+        "\xb3\xe3\x83\x94\xe3\x83\xa5\xe3\x83\xbc\xe3\x82\xbf\xe3\x81\xa7\xe3\x81\xaf\xe8\xaa\xad\xe3\x81\xbf\xe5\x8f"
+        "\x96\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93\xe3\x80\x82\xe3\x83\x97\xe3\x83\xad\xe3\x83\x91\xe3\x83"
+        "\x86\xe3\x82\xa3\xe3\x81\xa7\xe5\x85\xa5\xe5\x8a\x9b\xe3\x81\x97\xe7\x9b\xb4\xe3\x81\x97\xe3\x81\xa6\xe3\x81"
+        "\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84\xe3\x80\x82"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    editor.Click(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+    EXPECT_EQ(world.Get("Personal", "Email"), "sender@client.test") << "the personal page was saved";
+    EXPECT_EQ(world.Get("Security", "FaxPassword"), elsewhere);
+    EXPECT_TRUE(client.Running());
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
+    // A stored secret that cannot be read on this computer: the user is told which one to enter again.
+    LRESULT EvSecretUnreadable(WPARAM secret, LPARAM);
     void CmAbout();
     void CmVendorWebSite();
     void CmRequestUpdate();

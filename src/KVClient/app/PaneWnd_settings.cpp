@@ -39,6 +39,19 @@ void PaneWnd::OpenProperties(OWL::TWindow* owner) {
     DeleteSettingsEditor();
 }
 
+LRESULT PaneWnd::EvSecretUnreadable(WPARAM secret, LPARAM) {
+    static const UINT texts[] = {IDS_SECRET_UNREADABLE_FAX_PASSWORD, IDS_SECRET_UNREADABLE_AUTH_LOGON,
+                                 IDS_SECRET_UNREADABLE_AUTH_PASSWORD, IDS_SECRET_UNREADABLE_RAS_LOGON_NAME,
+                                 IDS_SECRET_UNREADABLE_RAS_LOGON_PASSWORD};
+    if (secret >= sizeof texts / sizeof texts[0])
+        return 0;
+    const std::string text = LoadResString(texts[secret]);
+    const std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
+    ModalRun run;
+    AppMessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+    return 0;
+}
+
 void PaneWnd::CmAbout() {
     std::string title = LoadResString(IDS_ABOUT_TITLE);
     if (title.empty())
