@@ -348,6 +348,7 @@ TEST_F(UserSecretsTest, ASecretThatCannotBeReadHereIsKeptAndReportedOnce) {
         },
         &heard);
     ASSERT_NE(pane, nullptr);
+    SetParent(pane, HWND_MESSAGE);  // it only receives posted messages
     SetWorkingWindowHandle(pane);
 
     const std::string elsewhere = "*P2*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=";
