@@ -96,6 +96,8 @@ TWindow::TWindow(TWindow* parent, const char* title, HINSTANCE module)
 }
 
 TWindow::~TWindow() {
+    for (CurrentMessage* frame = current_; frame; frame = frame->Outer)
+        frame->Deleted = true;
     Destroy();
     if (HWindow)  // a window that would not go: at least stop routing it to this object
         Detach();
@@ -367,11 +369,12 @@ bool TWindow::OfferToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         if (e) {
             // The control's default handling of a parent's message is the parent's: a handler that
             // asks for it passes the message on to the parent's table.
-            CurrentMessage cm{msg, wp, lp, true, false, 0};
-            CurrentMessage* saved = child->current_;
+            CurrentMessage cm{msg, wp, lp, true, false, 0, child->current_, false};
             child->current_ = &cm;
             result = (child->*e->Handler.Message)(wp, lp);
-            child->current_ = saved;
+            if (cm.Deleted)
+                return true;
+            child->current_ = cm.Outer;
             return !cm.DefaultRun;
         }
     }
@@ -455,13 +458,17 @@ LRESULT TWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, TProcKind kind, b
     HWND hwnd = HWindow;
     if (msg == WM_CREATE && kind == TProcKind::OwnClass)
         SetupWindow();
-    CurrentMessage cm{msg, wp, lp, kind == TProcKind::Dialog, false, 0};
-    CurrentMessage* saved = current_;
+    CurrentMessage cm{msg, wp, lp, kind == TProcKind::Dialog, false, 0, current_, false};
     current_ = &cm;
     LRESULT result = 0;
     handled = Dispatch(msg, wp, lp, result);
-    if (!handled && IsFlagSet(wfMainWindow))
+    if (!handled && !cm.Deleted && IsFlagSet(wfMainWindow))
         handled = OfferToApplication(msg, wp, lp, result);
+    if (cm.Deleted) {
+        // A handler deleted this object: nothing of it is touched any more.
+        handled = true;
+        return result;
+    }
     if (!handled && kind == TProcKind::OwnClass) {
         if (msg == WM_PAINT) {
             PAINTSTRUCT ps;
@@ -479,6 +486,8 @@ LRESULT TWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, TProcKind kind, b
             result = 1;
             handled = true;
         }
+        if (cm.Deleted)
+            return result;
     }
     if (kind != TProcKind::Dialog) {
         if (!handled)
@@ -487,7 +496,7 @@ LRESULT TWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, TProcKind kind, b
     } else if (cm.DefaultRun) {
         handled = false;  // a handler asked for the default: the dialog manager runs it
     }
-    current_ = saved;
+    current_ = cm.Outer;
     if (msg == WM_SYSCOLORCHANGE)
         ForwardToChildren(msg, wp, lp);
     if (msg == WM_DESTROY) {

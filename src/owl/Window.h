@@ -215,7 +215,9 @@ private:
     size_t transferSize_ = 0;
     GdiObject<HBRUSH> bkgndBrush_;
 
-    // The message being dispatched, for DefaultProcessing.
+    // The message being dispatched, for DefaultProcessing. The frames of the messages this object
+    // is handling form a chain on the stack; deleting the object marks them, so a handler that
+    // deleted its own object (directly, or through a nested loop) is returned from untouched.
     struct CurrentMessage {
         UINT Msg;
         WPARAM WParam;
@@ -223,6 +225,8 @@ private:
         bool InDialog;  // the dialog manager runs the default after the dialog procedure returns
         bool DefaultRun;
         LRESULT DefaultResult;
+        CurrentMessage* Outer;
+        bool Deleted;
     };
     CurrentMessage* current_ = nullptr;
 

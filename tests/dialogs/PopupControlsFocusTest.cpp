@@ -277,10 +277,18 @@ TEST_F(PopupForm, LosingTheFocusClosesThePopupOnce) {
     EXPECT_EQ(date->GetCalendar(), cal);
     date->Popup();
     dlgtest::Drain();
-    EXPECT_NE(cal->GetHandle(), nullptr);
+    HWND reopened = cal->GetHandle();
+    EXPECT_NE(reopened, nullptr);
     date->Popup();  // already open: nothing
+    dlgtest::Drain();
+    EXPECT_EQ(cal->GetHandle(), reopened) << "the same window, not a second one";
+    EXPECT_EQ(date->GetCalendar(), cal);
     other->SetFocus();
     dlgtest::Drain();
+    EXPECT_EQ(cal->GetHandle(), nullptr) << "closed by the focus leaving it";
+    EXPECT_FALSE(IsWindow(reopened));
+    EXPECT_EQ(GetFocus(), other->GetHandle());
+    EXPECT_EQ(Text(date), "03/05/2024") << "closing keeps the text";
 }
 
 TEST_F(PopupForm, TypedTextIsNormalisedAndSteppedByTheKeypad) {

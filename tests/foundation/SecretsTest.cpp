@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 #include <wincrypt.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "KVClient/foundation/PasswordScrambler.h"
 #include "KVClient/foundation/PersonalInfo.h"
+#include "KVClient/foundation/WorkingWindow.h"
 #include "SettingsFixture.h"
+#include "support/TestWindow.h"
 
 namespace {
 
@@ -55,8 +59,11 @@ TEST(PasswordScrambler, KeyIsFixedBytesWhateverTheCodePage) {
     EXPECT_EQ(Unscrambled("h9a YM\r\n/P8"), "secret");
 }
 
+// A shared INI file: outside the user's profile (in the build folder), so its secrets are protected
+// for the machine.
 class SecretsTest : public SettingsFixture {
 protected:
+    SecretsTest() : SettingsFixture(testenv::BinaryDir()) {}
     void SetUp() override {
         SettingsFixture::SetUp();
         PutCoverDirectory();
@@ -123,14 +130,15 @@ TEST_F(SecretsTest, LegacyPlainValueWithItsFlagIsConverted) {
     EXPECT_EQ(Ini("RAS", "EncryptName"), "Y");
 }
 
-// A value in the stored form of earlier versions, protected for the current user only, made here
-// with the platform's own calls: marker "*P1*", then the base64 of the blob.
-std::string UserProtected(const std::string& plain) {
+// A value protected by the platform's own call, as "*P2*" (for the machine) or "*P1*" (for the
+// user) and the base64 of the blob.
+std::string ProtectedWith(const std::string& plain, bool machine) {
     static const char entropyText[] = "Tolvane client stored secret";
     DATA_BLOB in{static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))};
     DATA_BLOB entropy{sizeof entropyText - 1, reinterpret_cast<BYTE*>(const_cast<char*>(entropyText))};
     DATA_BLOB out{};
-    if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    if (!CryptProtectData(&in, nullptr, &entropy, nullptr, nullptr,
+                          CRYPTPROTECT_UI_FORBIDDEN | (machine ? CRYPTPROTECT_LOCAL_MACHINE : 0), &out))
         return {};
     DWORD size = 0;
     CryptBinaryToStringA(out.pbData, out.cbData, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, nullptr, &size);
@@ -138,11 +146,11 @@ std::string UserProtected(const std::string& plain) {
     CryptBinaryToStringA(out.pbData, out.cbData, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, text.data(), &size);
     text.resize(size);
     LocalFree(out.pbData);
-    return "*P1*" + text;
+    return (machine ? "*P2*" : "*P1*") + text;
 }
 
 TEST_F(SecretsTest, UserProtectedValueStillReadsAndIsRewrittenForTheMachine) {
-    const std::string old = UserProtected("user pw");
+    const std::string old = ProtectedWith("user pw", false);  // protected for the user
     ASSERT_FALSE(old.empty());
     Put("RAS", "LogonPassword", old.c_str());
     EXPECT_STREQ(Store().GetRasLogonPassword(), "user pw");
@@ -220,6 +228,150 @@ TEST_F(SecretsTest, PersonalInfoLoadAndSave) {
     PersonalInfo again{};
     again.Load(Store());
     EXPECT_STREQ(again.FaxPassword, "new pw");
+}
+
+// Every stored form of a secret under every state of its legacy flag, in a shared file. The
+// protected forms are known by their marker whatever the flag says; a value in no known form (a
+// plain value without its flag) is never rewritten, so setting its flag later still finds it.
+TEST_F(SecretsTest, EachStoredFormUnderEachFlag) {
+    const std::string machine = ProtectedWith("pw one", true);
+    const std::string user = ProtectedWith("pw one", false);
+    ASSERT_FALSE(machine.empty());
+    ASSERT_FALSE(user.empty());
+    const char* const kAny = nullptr;          // the plain value of a text in no known form is not checked
+    const std::string kKept = "<kept>";        // the value stays byte for byte
+    const std::string kMachine = "<machine>";  // rewritten protected for the machine
+    static const struct Case {
+        const char* flag;  // "<delete>": absent
+        std::string stored;
+        const char* plain;
+        std::string after;
+        const char* flagAfter;
+    } cases[] = {
+        {"<delete>", "", "", kKept, "<missing>"},
+        {"<delete>", machine, "pw one", kKept, "<missing>"},
+        {"<delete>", user, "pw one", kMachine, "<missing>"},
+        {"<delete>", "h9aYM/P8", "secret", kMachine, "<missing>"},      // scrambled
+        {"<delete>", "h9a YM/P8", "secret", kMachine, "<missing>"},     // scrambled, a blank typed in
+        {"<delete>", "plain pw", kAny, kKept, "<missing>"},             // not base64
+        {"<delete>", "abcd", kAny, kKept, "<missing>"},                 // base64, but no text inside
+        {"<delete>", "Passw0rd", kAny, kKept, "<missing>"},             // base64, a control byte inside
+        {"yes", "", "", kKept, "<missing>"},
+        {"yes", machine, "pw one", kKept, "<missing>"},
+        {"YES", user, "pw one", kMachine, "<missing>"},
+        {"yes", "h9aYM/P8", "h9aYM/P8", kMachine, "<missing>"},         // the flag says plain
+        {"yes", "plain pw", "plain pw", kMachine, "<missing>"},
+        {"Y", machine, "pw one", kKept, "Y"},                           // "Y" is no flag
+        {"Y", "h9aYM/P8", "secret", kMachine, "Y"},
+        {"Y", "plain pw", kAny, kKept, "Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " / " + c.stored);
+        Put("Security", "FaxPassword", c.stored.c_str());
+        Put("Security", "EncryptPassword", c.flag);
+        const std::string plain = Store().GetFaxPassword();
+        if (c.plain) {
+            EXPECT_EQ(plain, c.plain);
+        }
+        const std::string after = Ini("Security", "FaxPassword");
+        if (c.after == kKept) {
+            EXPECT_EQ(after, c.stored);
+        } else {
+            EXPECT_TRUE(IsProtected(after)) << after;
+            EXPECT_EQ(std::string(Store().GetFaxPassword()), plain) << "the rewritten form reads back";
+        }
+        EXPECT_EQ(Ini("Security", "EncryptPassword"), c.flagAfter);
+    }
+
+    // A plain value whose flag was missing at its first read is still there when the flag is set.
+    Put("Security", "FaxPassword", "plain pw");
+    Put("Security", "EncryptPassword", "<delete>");
+    Store().GetFaxPassword();
+    Put("Security", "EncryptPassword", "Yes");
+    EXPECT_STREQ(Store().GetFaxPassword(), "plain pw");
+    EXPECT_TRUE(IsProtected(Ini("Security", "FaxPassword")));
+    EXPECT_STREQ(Store().GetFaxPassword(), "plain pw") << "and never again the protected text";
+}
+
+// The user's own INI file (under the user's profile, where the default roaming file lives): its
+// secrets are protected for the user, so they go with the file to the user's other workstations.
+class UserSecretsTest : public SettingsFixture {
+protected:
+    UserSecretsTest() : SettingsFixture(ProfileFolder()) {}
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        ASSERT_FALSE(dir_.Path().empty());
+        PutCoverDirectory();
+    }
+    void TearDown() override {
+        SetWorkingWindowHandle(nullptr);
+        SettingsFixture::TearDown();
+    }
+    static std::string ProfileFolder() {
+        char folder[MAX_PATH] = "";
+        SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, folder);
+        return folder;
+    }
+    static bool IsUserProtected(const std::string& stored) { return stored.rfind("*P1*", 0) == 0; }
+};
+
+TEST_F(UserSecretsTest, SecretsAreProtectedForTheUserAndTheMachinesFormIsConverted) {
+    Store().SetAuthPassword("roaming pw");
+    const std::string stored = Ini("FaxParms", "AUTHPassword");
+    EXPECT_TRUE(IsUserProtected(stored)) << stored;
+    EXPECT_EQ(stored.find("roaming pw"), std::string::npos);
+    EXPECT_STREQ(Store().GetAuthPassword(), "roaming pw");
+
+    // What the client stored so far (for the machine) still reads, and goes over to the user's form.
+    Put("Security", "FaxPassword", ProtectedWith("machine pw", true).c_str());
+    EXPECT_STREQ(Store().GetFaxPassword(), "machine pw");
+    EXPECT_TRUE(IsUserProtected(Ini("Security", "FaxPassword")));
+    EXPECT_STREQ(Store().GetFaxPassword(), "machine pw");
+
+    Put("RAS", "LogonName", "h9aYM/P8");  // scrambled
+    EXPECT_STREQ(Store().GetRasLogonName(), "secret");
+    EXPECT_TRUE(IsUserProtected(Ini("RAS", "LogonName")));
+}
+
+// A secret protected on another workstation cannot be read here: it reads empty, the personal page
+// saved unchanged leaves it, the working window hears of it once, and a new value replaces it.
+TEST_F(UserSecretsTest, ASecretThatCannotBeReadHereIsKeptAndReportedOnce) {
+    struct Heard {
+        std::vector<WPARAM> secrets;
+    } heard;
+    HWND pane = testenv::CreateOwnedWindow(
+        "SecretsTestPane",
+        [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (msg == UM_SECRET_UNREADABLE)
+                testenv::OwnerOf<Heard>(hwnd)->secrets.push_back(wp);
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        },
+        &heard);
+    ASSERT_NE(pane, nullptr);
+    SetParent(pane, HWND_MESSAGE);  // it only receives posted messages
+    SetWorkingWindowHandle(pane);
+
+    const std::string elsewhere = "*P2*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=";
+    Put("Security", "FaxPassword", elsewhere.c_str());
+    Put("Personal", "Email", "ann@example.com");
+    PersonalInfo info{};
+    info.Load(Store());
+    EXPECT_STREQ(info.FaxPassword, "");
+    info.Save(Store());
+    EXPECT_EQ(Ini("Security", "FaxPassword"), elsewhere) << "a page saved unchanged keeps it";
+    Store().SetFaxPassword("");
+    EXPECT_EQ(Ini("Security", "FaxPassword"), elsewhere);
+    Store().GetFaxPassword();
+    MSG msg;
+    while (PeekMessageA(&msg, pane, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(heard.secrets, std::vector<WPARAM>{0}) << "told once, about the fax password";
+
+    strcpy(info.FaxPassword, "entered again");
+    info.Save(Store());
+    EXPECT_TRUE(IsUserProtected(Ini("Security", "FaxPassword")));
+    EXPECT_STREQ(Store().GetFaxPassword(), "entered again");
+    DestroyWindow(pane);
 }
 
 }  // namespace

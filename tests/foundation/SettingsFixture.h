@@ -12,6 +12,8 @@
 
 class SettingsFixture : public ::testing::Test {
 protected:
+    // base: the folder the fixture's own folder is made in (empty: the temporary folder).
+    explicit SettingsFixture(const std::string& base = {}) : dir_(base) {}
     void SetUp() override {
         ini_ = dir_.File("Tolvane.ini");
         queue_ = dir_.File("queue\\");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "KVClient/foundation/PathText.h"
+#include "KVClient/foundation/PersonalInfo.h"
 #include "SettingsFixture.h"
 
 namespace {
@@ -196,6 +198,37 @@ TEST_F(SettingsStoreTest, StillImageRegistration) {
     EXPECT_EQ(std::string(value), "\"" + dir_.Path() + "\\Tolvane.exe\" /StiDevice:%1 /StiEvent:%2");
     EXPECT_EQ(Store().RegisterStillImage(false), 0);
     EXPECT_FALSE(Store().IsStillImageRegistered());
+}
+
+}  // namespace
+
+namespace {
+
+// Every value the store writes is one line: a pasted line break cannot add a line (a key or a
+// section) of its own to the file. The file is read back by its bytes.
+TEST_F(SettingsStoreTest, ValuesWrittenToTheFileAreOneLine) {
+    PutCoverDirectory();
+    Store().SetLastFaxSubject("subject\r\n[Injected]\r\nKey=1");
+    Store().SetMailServer("host\rPRIORITY: 1");
+    Store().WriteText("Personal", "ContactsProvider", "tool\nBCC: someone");
+    PersonalInfo info{};
+    info.Load(Store());
+    strcpy(info.BillingCode, "BILL\r\nPRIORITY: 100");
+    info.Save(Store());
+
+    const std::string file = testenv::ReadFileBytes(ini_);
+    static const char* const lines[] = {
+        "LastFaxSubject=subject  [Injected]  Key=1\r\n",
+        "Server=host PRIORITY: 1\r\n",
+        "ContactsProvider=tool BCC: someone\r\n",
+        "BillingCode=BILL  PRIORITY: 100\r\n",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+    for (const char* stray : {"\nPRIORITY: 100", "\n[Injected]", "\nKey=1", "\nPRIORITY: 1", "\nBCC: someone"})
+        EXPECT_EQ(file.find(stray), std::string::npos) << stray << "\n" << file;
+    EXPECT_EQ(Ini("Personal", "BillingCode"), "BILL  PRIORITY: 100");
+    EXPECT_EQ(Ini("Injected", "Key"), "<missing>");
 }
 
 }  // namespace

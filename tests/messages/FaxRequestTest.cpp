@@ -266,4 +266,28 @@ TEST_F(FaxRequest, BroadcastPartsFollowTheListFile) {
     EXPECT_EQ(QueuedMessages().size(), 2u);
 }
 
+// The store's getters share one result buffer: a request that took the fax password for its sender
+// lines leaves no part of it there.
+TEST_F(FaxRequest, ServerRequestsLeaveNoPartOfTheFaxPasswordInTheSharedBuffer) {
+    const std::string password = "Zq9xK2wV7mP4 long fax secret";
+    store_->SetFaxPassword(password.c_str());
+    const std::string list = root_ + "\\KVX000000009.DAT";
+    WritePrivateProfileStringA("Recipients", "Count", "1", list.c_str());
+    static const struct {
+        const char* what;
+        bool (*build)(const std::string& list);
+    } requests[] = {
+        {"update request", [](const std::string&) { return BuildUpdateRequest(); }},
+        {"broadcast request", [](const std::string& l) { return BuildBroadcastRequest(l.c_str()); }},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(r.build(list));
+        // The buffer as a whole, after a short read (which overwrites only its start).
+        const std::string shared(store_->GetLastPriority(), SettingsStore::kResultSize);
+        for (size_t at = 0; at + 4 <= password.size(); ++at)
+            EXPECT_EQ(shared.find(password.substr(at, 4)), std::string::npos) << password.substr(at, 4);
+    }
+}
+
 }  // namespace

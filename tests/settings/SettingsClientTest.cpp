@@ -13,6 +13,7 @@
 #include "app/EditorWindow.h"
 #include "settings/SettingsWorld.h"
 #include "smtp/Peer.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -185,6 +186,94 @@ TEST(SettingsInTheClient, ExitingWhileTheEditorIsOpenCancelsItAndSavesNothing) {
     DWORD code = 1;
     EXPECT_TRUE(client.WaitExit(30000, &code)) << "the client leaves once the editor has closed";
     EXPECT_EQ(world.Get("MailServer", "Server"), "localhost");
+}
+
+// The notice's settings button opens the editor over the notice: while it is open the notice
+// cannot be used, so a click on its Resend button (a user's real click) leaves it standing; once
+// the editor is closed the notice works again and the client lives on.
+TEST(SettingsInTheClient, TheNoticeCannotBeUsedWhileItsEditorIsOpen) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("blocker");
+    testenv::WriteFileBytes(blocker, "a file where the pickup's parent should be");
+    world.WriteIni(blocker + "\\pickup\\");
+    world.QueueMessage("FXG000000001.MSG", "kept");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(notices.size(), 1u);
+    HWND notice = notices[0].first;
+
+    constexpr int kNoticeSettingsButton = 1281;
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, kNoticeSettingsButton)));
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Find(client.Pid()));
+    EXPECT_FALSE(IsWindowEnabled(notice)) << "the editor's owner is the notice";
+    EXPECT_EQ(GetWindow(editor.Host(), GW_OWNER), notice);
+
+    // Side by side, so that the click lands on the notice's button and not on the editor.
+    RECT n{};
+    GetWindowRect(notice, &n);
+    SetWindowPos(notice, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(editor.Host(), nullptr, 0, n.bottom - n.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, IDOK)));  // Resend
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0);
+    EXPECT_TRUE(IsWindow(notice)) << "Resend did nothing while the editor is open";
+    EXPECT_TRUE(editor.Open());
+
+    editor.Click(IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(IsWindow(notice));
+    EXPECT_TRUE(IsWindowEnabled(notice)) << "usable again";
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); })) << "Resend works again";
+    EXPECT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0) << "the client answers";
+    EXPECT_TRUE(client.Running());
+    EXPECT_EQ(testenv::ReadFileBytes(world.queue + "FXG000000001.MSG"), "kept");
+}
+
+// The user's INI file holds a fax password protected on another workstation (it cannot be read
+// here): the client names the setting to enter again, and the personal page saved unchanged
+// keeps the stored value for the workstation that can read it.
+TEST(SettingsInTheClient, AFaxPasswordFromAnotherWorkstationIsNamedAndKept) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    const std::string elsewhere = "*P1*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=";
+    world.Set("Security", "FaxPassword", elsewhere);
+    world.Set("Personal", "Email", "sender@client.test");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(client.WaitForPane(), nullptr);
+    EditorWindow editor;
+    ASSERT_TRUE(OpenEditor(client, editor));
+    HWND box = WaitForOtherDialog(client.Pid(), {editor.Host()});
+    ASSERT_NE(box, nullptr);
+    char caption[256] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_EQ(caption, kInformationCaption);
+    EXPECT_EQ(BoxText(box), testenv::Cp932(
+        "\xe4\xbf\x9d\xe5\xad\x98\xe3\x81\x95\xe3\x82\x8c\xe3\x81\xa6\xe3\x81\x84\xe3\x82\x8b\xe3\x80\x8c\xe5\x80\x8b"
+        "\xe4\xba\xba\xe8\xa8\xad\xe5\xae\x9a\xe3\x80\x8d\xe3\x81\xae\xe3\x80\x8c" "Fax\xe3\x83\x91\xe3\x82\xb9\xe3\x83"
+        "\xaf\xe3\x83\xbc\xe3\x83\x89\xe3\x80\x8d\xe3\x81\xaf\xe3\x80\x81\xe3\x81\x93\xe3\x81\xae\xe3\x82\xb3\xe3\x83"
+        "\xb3\xe3\x83\x94\xe3\x83\xa5\xe3\x83\xbc\xe3\x82\xbf\xe3\x81\xa7\xe3\x81\xaf\xe8\xaa\xad\xe3\x81\xbf\xe5\x8f"
+        "\x96\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93\xe3\x80\x82\xe3\x83\x97\xe3\x83\xad\xe3\x83\x91\xe3\x83"
+        "\x86\xe3\x82\xa3\xe3\x81\xa7\xe5\x85\xa5\xe5\x8a\x9b\xe3\x81\x97\xe7\x9b\xb4\xe3\x81\x97\xe3\x81\xa6\xe3\x81"
+        "\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84\xe3\x80\x82"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    editor.Click(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+    EXPECT_EQ(world.Get("Personal", "Email"), "sender@client.test") << "the personal page was saved";
+    EXPECT_EQ(world.Get("Security", "FaxPassword"), elsewhere);
+    EXPECT_TRUE(client.Running());
 }
 
 }  // namespace

@@ -61,10 +61,11 @@ protected:
     std::unique_ptr<SettingsStore> store_;
 };
 
-// A stored secret is in the protected form (protected for the machine, marker "*P2*"), and
-// without its plain text anywhere.
+// A stored secret is in the protected form, and without its plain text anywhere. The tests' INI
+// files are the user's own (in the temporary folder, under the user's profile), so the form is the
+// one protected for the user, marker "*P1*".
 inline ::testing::AssertionResult StoredProtected(const std::string& stored, const std::string& plain) {
-    if (stored.compare(0, 4, "*P2*") != 0)
+    if (stored.compare(0, 4, "*P1*") != 0)
         return ::testing::AssertionFailure() << "not protected: " << stored;
     if (stored.find(plain) != std::string::npos)
         return ::testing::AssertionFailure() << "plain text visible: " << stored;

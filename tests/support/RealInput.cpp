@@ -58,7 +58,9 @@ GUITHREADINFO ThreadInfoOf(HWND window) {
 }  // namespace
 
 bool ClickAt(int x, int y) {
-    return RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    // Not "mousemove --sync": it waits for the pointer to move, and never returns when the pointer
+    // already is there (a second click on the same button).
+    return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
 }
 
 bool ClickWindow(HWND window) {

@@ -54,21 +54,34 @@ const char* FromEnvironment(const char* name, const char* built) {
 std::string SourceDir() { return UnixToWindows(FromEnvironment("TOLVANE_SOURCE_DIR", TOLVANE_SOURCE_DIR_BUILT)); }
 std::string BinaryDir() { return UnixToWindows(FromEnvironment("TOLVANE_BINARY_DIR", TOLVANE_BINARY_DIR_BUILT)); }
 
-TempDir::TempDir() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
+TempDir::TempDir() : TempDir(std::string()) {}
+
+TempDir::TempDir(const std::string& base) {
+    std::string folder = base;
+    if (folder.empty()) {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder = temp;
+    }
+    if (folder.back() != '\\')
+        folder += '\\';
     static unsigned counter = 0;
     for (;;) {
         char name[MAX_PATH + 64];
-        wsprintfA(name, "%stolvane-test-%lu-%u-%lu", base, GetCurrentProcessId(), ++counter, GetTickCount());
+        wsprintfA(name, "%stolvane-test-%lu-%u-%lu", folder.c_str(), GetCurrentProcessId(), ++counter, GetTickCount());
         if (CreateDirectoryA(name, nullptr)) {
             path_ = name;
             return;
         }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return;  // no such base: an empty path
     }
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+TempDir::~TempDir() {
+    if (!path_.empty())
+        RemoveTree(path_);
+}
 
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,10 +9,12 @@ namespace testenv {
 std::string SourceDir();
 std::string BinaryDir();
 
-// A fresh empty folder under the Windows temporary folder, removed with everything in it.
+// A fresh empty folder under the Windows temporary folder (or under base, when not empty), removed
+// with everything in it.
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::string& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

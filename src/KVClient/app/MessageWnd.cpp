@@ -81,7 +81,7 @@ void MessageWnd::CmCancelFax() {
 
 void MessageWnd::CmOpenProperties() {
     if (MainPane)
-        MainPane->CmProperties();
+        MainPane->OpenProperties(this);
 }
 
 void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {

@@ -92,6 +92,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(UM_FLUSH_TICK, EvFlushTick),
     EV_MESSAGE(UM_RAS_MINUTE_TICK, EvRasMinuteTick),
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
+    EV_MESSAGE(UM_SECRET_UNREADABLE, EvSecretUnreadable),
 END_RESPONSE_TABLE;
 
 PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {

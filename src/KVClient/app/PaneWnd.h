@@ -53,6 +53,8 @@ public:
 
     // Commands (also called directly by other windows).
     void CmProperties();
+    // The settings editor, modal over owner (disabled while the editor runs; null: no owner).
+    void OpenProperties(OWL::TWindow* owner);
     void CmExitClient();
     void CmNewFax();
     void CmFilesReceived();
@@ -91,6 +93,8 @@ private:
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
     LRESULT EvCopyData(WPARAM, LPARAM record);
+    // A stored secret that cannot be read on this computer: the user is told which one to enter again.
+    LRESULT EvSecretUnreadable(WPARAM secret, LPARAM);
     void CmAbout();
     void CmVendorWebSite();
     void CmRequestUpdate();

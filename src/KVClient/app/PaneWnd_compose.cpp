@@ -92,7 +92,7 @@ void ReportNotQueued(const std::vector<std::string>& documents) {
 void RestoreBillingCode() {
     if (!Composer.PendingBillingCode[0])
         return;
-    WritePrivateProfileStringA("Personal", "BillingCode", Composer.PendingBillingCode, ClientIniPath);
+    SettingsStore::Instance().WriteText("Personal", "BillingCode", Composer.PendingBillingCode);
     SecureZeroMemory(Composer.PendingBillingCode, sizeof Composer.PendingBillingCode);
 }
 

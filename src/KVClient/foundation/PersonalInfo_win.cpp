@@ -14,7 +14,7 @@ void ReadField(SettingsStore& store, const char* key, const char* defaultText, c
 }
 
 void WriteField(SettingsStore& store, const char* key, const char* value) {
-    WritePrivateProfileStringA("Personal", key, value, store.IniPath());
+    store.WriteText("Personal", key, value);
 }
 
 // The section's text fields in their INI order, each with its key and default text.

@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <string>
 
+// The five stored secrets.
+enum class SecretId : unsigned { FaxPassword, AuthLogon, AuthPassword, RasLogonName, RasLogonPassword };
+// Posted to the working window, once per run and secret, when a secret stored in the INI file
+// cannot be unprotected on this computer (wParam: its SecretId): the user has to enter it again.
+inline constexpr unsigned UM_SECRET_UNREADABLE = 2040;
+
 class SettingsStore {
 public:
     static constexpr size_t kResultSize = 1001;
@@ -121,12 +127,14 @@ public:
     long RegisterStillImage(bool on);
     bool IsStillImageRegistered();
 
-    // The five stored secrets, plain in and out. Stored protected for this machine (any user of
-    // it reads them); values protected for one user by earlier versions, scrambled or plain values
-    // are read and rewritten in that form. A value that cannot be unprotected (another user's or
-    // machine's) reads as empty and stays until a new one is set. Setters keep at most 189 bytes
-    // of a value (cut at a character boundary). A getter's plain result stays in the shared buffer
-    // until the next call: the caller wipes it with WipeSharedResult once it has taken its copy.
+    // The five stored secrets, plain in and out. Stored protected for the user when the INI file
+    // is the user's own (under the user's profile), for the machine when it is shared; the other
+    // protected form, the scrambled form and the flagged plain value of earlier versions are read
+    // and rewritten in the file's form. A value that cannot be unprotected here (another user's or
+    // machine's) reads as empty, is reported once (UM_SECRET_UNREADABLE) and stays until a
+    // non-empty value is set. Setters keep at most 189 bytes of a value (cut at a character
+    // boundary). A getter's plain result stays in the shared buffer until the next call: the
+    // caller wipes it with WipeSharedResult once it has taken its copy.
     const char* GetFaxPassword();
     void SetFaxPassword(const char* value);
     const char* GetAuthLogon();
@@ -140,6 +148,11 @@ public:
     // Overwrites the shared result buffer with zeros (it may hold a secret just read).
     void WipeSharedResult();
 
+    // The one way a value goes into the INI file: a line break in it (CR or LF) becomes a space, so
+    // a value never adds a line of its own. Also used by the callers that keep keys the store has no
+    // accessor for ([Personal], the contacts provider).
+    void WriteText(const char* section, const char* key, const char* value);
+
     // Construction steps, public for the start-up's own use.
     void MigrateOldKeys();
     void WriteVersion();
@@ -149,13 +162,17 @@ public:
 private:
     const char* ReadText(const char* section, const char* key, const char* defaultText, int readSize);
     int ReadInt(const char* section, const char* key, const char* defaultText, int readSize);
-    void WriteText(const char* section, const char* key, const char* value);
     void DeleteKey(const char* section, const char* key);
+    // The plain value, converting a recognised stored form to the file's form; false when a
+    // protected value cannot be unprotected here.
+    bool ReadSecret(const SecretKey& secret, std::string* plain);
+    void NoteUnreadable(const SecretKey& secret);
     const char* GetSecret(const SecretKey& secret);
     void SetSecret(const SecretKey& secret, const char* value);
 
     std::string iniPath_;
     std::array<char, kResultSize> result_{};
+    unsigned unreadableTold_ = 0;  // one bit per SecretId
 };
 
 // The integer value of a setting's text: leading spaces and a sign, digits up to the first other

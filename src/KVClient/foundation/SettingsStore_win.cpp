@@ -60,7 +60,11 @@ int SettingsStore::ReadInt(const char* section, const char* key, const char* def
 }
 
 void SettingsStore::WriteText(const char* section, const char* key, const char* value) {
-    WritePrivateProfileStringA(section, key, value ? value : "", iniPath_.c_str());
+    std::string line = value ? value : "";
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    WritePrivateProfileStringA(section, key, line.c_str(), iniPath_.c_str());
 }
 
 void SettingsStore::DeleteKey(const char* section, const char* key) {

@@ -1,10 +1,11 @@
 #include "KVClient/messages/SenderDirectives.h"
 
+#include <windows.h>
+
 #include <utility>
 
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionCommon.h"
-#include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionText.h"
 
 void SenderDirectivesText(const PersonalInfo& info, const char* faxPassword, std::string& out) {
@@ -26,8 +27,10 @@ void SenderDirectivesText(const PersonalInfo& info, const char* faxPassword, std
 }
 
 void WriteSenderDirectives(const PersonalInfo& info, SettingsStore& store, std::string& out) {
-    const std::string password = store.GetFaxPassword();
+    std::string password = store.GetFaxPassword();
+    store.WipeSharedResult();  // the local copy is the only one until the lines hold it
     SenderDirectivesText(info, password.c_str(), out);
+    SecureZeroMemory(password.data(), password.size());
 }
 
 SenderSnapshot LoadSender() {

@@ -27,7 +27,7 @@ void ReadBillingCode(char (&code)[kBillingCodeSize]) {
 }
 
 void WriteBillingCode(const char* code) {
-    WritePrivateProfileStringA("Personal", "BillingCode", code, SettingsStore::Instance().IniPath());
+    SettingsStore::Instance().WriteText("Personal", "BillingCode", code);
 }
 
 void InformationBox(UINT textId) {

@@ -48,8 +48,7 @@ bool GetContactsProvider() {
 }
 
 void SetContactsProvider(bool useWindowsAddressBook) {
-    WritePrivateProfileStringA(kSection, kKey, useWindowsAddressBook ? kWabValue : kToolValue,
-                               SettingsStore::Instance().IniPath());
+    SettingsStore::Instance().WriteText(kSection, kKey, useWindowsAddressBook ? kWabValue : kToolValue);
 }
 
 std::string ContactsTempDirectory() {
