@@ -63,11 +63,11 @@ echo "G4 TIFF writer on $pages fax pages (1728 x 2156), best of $rounds runs, al
 echo "  tiffcp -c g4, whole process (reads, decodes, encodes, one file)   ${ref_time} s, ${ref_bytes} bytes"
 echo "  ours: reads, encodes, one file a page (timed inside the program)  ${ours} s, ${ours_bytes} bytes"
 echo "    of which reading the input ${ours_read} s, writing the pages ${ours_write} s"
-echo "  ours, whole process with wine start-up (not compared)            ${whole} s"
-goal "time ours / tiffcp" "$(awk -v o="$ours" -v r="$ref_time" 'BEGIN { printf "%.2f", o / r }')" 1.0 slower
+echo "  ours, whole process with wine start-up                           ${whole} s"
+goal "time ours / tiffcp, writer's work" "$(awk -v o="$ours" -v r="$ref_time" 'BEGIN { printf "%.2f", o / r }')" 1.0 slower
+# The whole process too, wine's start-up included: the comparison a user of either tool meets.
+goal "time ours / tiffcp, whole process" "$(awk -v o="$whole" -v r="$ref_time" 'BEGIN { printf "%.2f", o / r }')" 1.0 slower
 goal "size ours / tiffcp" "$(awk -v o="$ours_bytes" -v r="$ref_bytes" 'BEGIN { printf "%.3f", o / r }')" 1.0 larger
-awk -v o="$whole" -v r="$ref_time" 'BEGIN {
-  printf "  ratio whole process ours / tiffcp = %.2f (no goal: wine start-up included)\n", o / r }'
 echo "  sampled pages decode to their input: $same"
 echo "Busy cover page render (draw, read back, G4 TIFF), fine resolution: ${cover} s per page"
 [ "$same" = yes ] && [ -n "$cover" ]
