@@ -1,6 +1,6 @@
 #include "support/RealInput.h"
 
-#include "foundation/ScopedHandle.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 #include <vector>
 
