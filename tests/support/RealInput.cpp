@@ -58,7 +58,10 @@ GUITHREADINFO ThreadInfoOf(HWND window) {
 }  // namespace
 
 bool ClickAt(int x, int y) {
-    return RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    // Without --sync: it waits for the pointer to move, which never happens when the pointer is
+    // already there (two buttons clicked at the same place of two pages). The X server takes the
+    // move and the click in order.
+    return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 bool ClickWindow(HWND window) {
