@@ -199,26 +199,10 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
-// Wine loads the rasapi32 double (installed into the system folder by the fixture) only when told
-// so; a started program reads the instruction from the registry (per program name), not from the
-// environment it is given.
-class NativeRasForClient {
-public:
-    static constexpr const char* kKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";
-    NativeRasForClient() {
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == 0) {
-            ScopedRegistryKey owned(key);
-            RegSetValueExA(owned.Get(), "rasapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
-        }
-    }
-    ~NativeRasForClient() { RegDeleteKeyA(HKEY_CURRENT_USER, kKey); }
-};
-
 // The dial-up before the flush, with the rasapi32 double: a connected dial lets
 // the faxes go; a dial that fails on every attempt leaves them queued.
 TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
-    NativeRasForClient native;
+    NativeLibraryForClient native("rasapi32");
     struct DialCase {
         const char* name;
         const char* script;
