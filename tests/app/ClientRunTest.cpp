@@ -199,19 +199,24 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
-// The dial-up before the flush, with the rasapi32 double: a connected dial lets
-// the faxes go; a dial that fails on every attempt leaves them queued.
+// The dial-up before the flush, with the rasapi32 double: a connected dial lets the faxes go; a
+// dial that fails on every attempt leaves them queued and tells the user with the failure notice
+// (the last attempt's status line, the entry in the caption) as a failed delivery does.
 TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
     NativeLibraryForClient native("rasapi32");
     struct DialCase {
         const char* name;
         const char* script;
         size_t delivered;
+        const char* notice;  // the notice's text, or null for none
     };
     static const DialCase cases[] = {
-        {"connects", "dial=connect", 1},
-        {"fails twice", "dial=fail:678", 0},
+        {"connects", "dial=connect", 1, nullptr},
+        {"fails twice", "dial=fail:678", 0, "RAS: No answer"},
+        {"drops", "dial=drop", 0, "RAS: Disconnect or failed connection attempt"},
     };
+    // "Office へ接続中" in code page 932.
+    const std::string caption = "Office " + testenv::Cp932("\xE3\x81\xB8\xE6\x8E\xA5\xE7\xB6\x9A\xE4\xB8\xAD");
     for (const DialCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
@@ -229,6 +234,18 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ(c.delivered, FileNames(world.pickup, "FXG*.MSG").size());
         EXPECT_EQ(1 - c.delivered, FileNames(world.queue, "FXG*.MSG").size());
+        const auto dialogs = DialogsOf(client.Pid());
+        if (!c.notice) {
+            EXPECT_TRUE(dialogs.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, dialogs.size()) << "the failure notice";
+        EXPECT_EQ(caption, dialogs[0].second);
+        EXPECT_EQ(c.notice, testenv::ItemText(dialogs[0].first, 1280));
+        EXPECT_EQ(world.queue + "FXG000000001.MSG", NoticeQueuedFile(dialogs[0].first));
+        // The notice holds the queue: no further dial until the user answers.
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, DialogsOf(client.Pid()).size());
     }
 }
 
