@@ -149,6 +149,38 @@ TEST(PickupFlush, AFailedMoveShowsTheNoticeAndNothingIsSentUntilResend) {
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
 }
 
+// The notice's text wraps: every character of a reason longer than the box is inside the box,
+// none beyond its right edge where only sideways scrolling would show it.
+TEST(PickupFlush, TheNoticeShowsAReasonLongerThanItsWidthWholeWithinTheBox) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("a-file-standing-where-the-fax-servers-pickup-folder-should-be-made");
+    WriteFileBytes(blocker, "blocker");
+    world.WriteIni(blocker + "\\pickup\\");
+    world.QueueMessage("FXG000000001.MSG", "first");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    const auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(1u, notices.size());
+    HWND text = GetDlgItem(notices[0].first, 1280);
+    RECT client_area{};
+    ASSERT_TRUE(GetClientRect(text, &client_area));
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(text, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length);
+    ASSERT_GT(length, 100u);
+    int outside = 0;
+    for (DWORD_PTR i = 0; i < length; ++i) {
+        DWORD_PTR position = 0;
+        SendMessageTimeoutA(text, EM_POSFROMCHAR, i, 0, SMTO_NORMAL, 30000, &position);
+        if (position != static_cast<DWORD_PTR>(-1) && static_cast<short>(LOWORD(position)) >= client_area.right)
+            ++outside;
+    }
+    EXPECT_EQ(0, outside) << "characters beyond the right edge of " << client_area.right << " pixels";
+}
+
 TEST(PickupFlush, TwoClientsFlushingOneQueueDeliverEachFaxExactlyOnce) {
     TempDir root;
     ClientWorld world(root.Path());
