@@ -252,11 +252,18 @@ void TListBox::Transfer(void* data, TTransferDirection direction) {
             if (at >= 0 && i < list.ItemDatas.size())
                 SetItemData(at, list.ItemDatas[i]);
         }
+        // A sorted list orders the entries its own way: the record's entry is found by its text.
+        const bool sorted = (GetStyle() & LBS_SORT) != 0;
+        const auto at = [&](int index) {
+            if (!sorted || index < 0 || index >= static_cast<int>(list.Strings.size()))
+                return index;
+            return FindExactString(list.Strings[index].c_str());
+        };
         if (IsMultipleSel()) {
             for (int index : list.SelIndices)
-                SetSel(index, true);
+                SetSel(at(index), true);
         } else {
-            SetSelIndex(list.SelIndices.empty() ? -1 : list.SelIndices.front());
+            SetSelIndex(list.SelIndices.empty() ? -1 : at(list.SelIndices.front()));
         }
         SendMessage(WM_SETREDRAW, TRUE);
         Invalidate();
@@ -353,7 +360,10 @@ void TComboBox::Transfer(void* data, TTransferDirection direction) {
             if (at >= 0 && i < combo.ItemDatas.size())
                 SetItemData(at, combo.ItemDatas[i]);
         }
-        if (combo.SelIndex >= 0)
+        // A sorted combo orders the entries its own way: the record's entry is found by its text.
+        if (combo.SelIndex >= 0 && (GetStyle() & CBS_SORT) && combo.SelIndex < static_cast<int>(combo.Strings.size()))
+            SetSelIndex(FindExactString(combo.Strings[combo.SelIndex].c_str()));
+        else if (combo.SelIndex >= 0)
             SetSelIndex(combo.SelIndex);
         else
             SetText(combo.Selection.c_str());

@@ -257,4 +257,21 @@ std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
 }
 
 
+namespace {
+constexpr const char* kOverridesKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";
+}  // namespace
+
+NativeLibraryForClient::NativeLibraryForClient(const char* library) : library_(library) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kOverridesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != 0)
+        return;
+    ScopedRegistryKey owned(key);
+    static const char kNative[] = "native,builtin";
+    RegSetValueExA(owned.Get(), library, 0, REG_SZ, reinterpret_cast<const BYTE*>(kNative), sizeof kNative);
+}
+
+NativeLibraryForClient::~NativeLibraryForClient() {
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, kOverridesKey, library_.c_str());
+}
+
 }  // namespace clienttest

@@ -80,6 +80,20 @@ private:
     HWND pane_ = nullptr;
 };
 
+// Wine gives a started client the double of a system library it has built in (installed into the
+// system folder by a fixture) only when told so: it reads that from the registry per program name,
+// not from the environment the client is given. For the life of the object.
+class NativeLibraryForClient {
+public:
+    explicit NativeLibraryForClient(const char* library);
+    ~NativeLibraryForClient();
+    NativeLibraryForClient(const NativeLibraryForClient&) = delete;
+    NativeLibraryForClient& operator=(const NativeLibraryForClient&) = delete;
+
+private:
+    std::string library_;
+};
+
 // A queued message as the client writes one for delivery by SMTP to the address.
 std::string MailMessage(const std::string& address, const std::string& subject);
 

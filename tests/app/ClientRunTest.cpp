@@ -152,6 +152,38 @@ TEST(PickupFlush, AFailedMoveShowsTheNoticeAndNothingIsSentUntilResend) {
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
 }
 
+// The notice's text wraps: every character of a reason longer than the box is inside the box,
+// none beyond its right edge where only sideways scrolling would show it.
+TEST(PickupFlush, TheNoticeShowsAReasonLongerThanItsWidthWholeWithinTheBox) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    const std::string blocker = root.File("a-file-standing-where-the-fax-servers-pickup-folder-should-be-made");
+    WriteFileBytes(blocker, "blocker");
+    world.WriteIni(blocker + "\\pickup\\");
+    world.QueueMessage("FXG000000001.MSG", "first");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    const auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(1u, notices.size());
+    HWND text = GetDlgItem(notices[0].first, 1280);
+    RECT client_area{};
+    ASSERT_TRUE(GetClientRect(text, &client_area));
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(text, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length);
+    ASSERT_GT(length, 100u);
+    int outside = 0;
+    for (DWORD_PTR i = 0; i < length; ++i) {
+        DWORD_PTR position = 0;
+        SendMessageTimeoutA(text, EM_POSFROMCHAR, i, 0, SMTO_NORMAL, 30000, &position);
+        if (position != static_cast<DWORD_PTR>(-1) && static_cast<short>(LOWORD(position)) >= client_area.right)
+            ++outside;
+    }
+    EXPECT_EQ(0, outside) << "characters beyond the right edge of " << client_area.right << " pixels";
+}
+
 TEST(PickupFlush, TwoClientsFlushingOneQueueDeliverEachFaxExactlyOnce) {
     TempDir root;
     ClientWorld world(root.Path());
@@ -202,35 +234,24 @@ TEST(PickupFlush, AStaleLockOfAKilledClientIsRecoveredAtTheNextStart) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
-// Wine loads the rasapi32 double (installed into the system folder by the fixture) only when told
-// so; a started program reads the instruction from the registry (per program name), not from the
-// environment it is given.
-class NativeRasForClient {
-public:
-    static constexpr const char* kKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";
-    NativeRasForClient() {
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) == 0) {
-            ScopedRegistryKey owned(key);
-            RegSetValueExA(owned.Get(), "rasapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
-        }
-    }
-    ~NativeRasForClient() { RegDeleteKeyA(HKEY_CURRENT_USER, kKey); }
-};
-
-// The dial-up before the flush, with the rasapi32 double: a connected dial lets
-// the faxes go; a dial that fails on every attempt leaves them queued.
+// The dial-up before the flush, with the rasapi32 double: a connected dial lets the faxes go; a
+// dial that fails on every attempt leaves them queued and tells the user with the failure notice
+// (the last attempt's status line, the entry in the caption) as a failed delivery does.
 TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
-    NativeRasForClient native;
+    NativeLibraryForClient native("rasapi32");
     struct DialCase {
         const char* name;
         const char* script;
         size_t delivered;
+        const char* notice;  // the notice's text, or null for none
     };
     static const DialCase cases[] = {
-        {"connects", "dial=connect", 1},
-        {"fails twice", "dial=fail:678", 0},
+        {"connects", "dial=connect", 1, nullptr},
+        {"fails twice", "dial=fail:678", 0, "RAS: No answer"},
+        {"drops", "dial=drop", 0, "RAS: Disconnect or failed connection attempt"},
     };
+    // "Office へ接続中" in code page 932.
+    const std::string caption = "Office " + testenv::Cp932("\xE3\x81\xB8\xE6\x8E\xA5\xE7\xB6\x9A\xE4\xB8\xAD");
     for (const DialCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
@@ -248,6 +269,18 @@ TEST(DialUpFlush, TheFlushDialsFirstAndSendsOnlyOverAConnection) {
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ(c.delivered, FileNames(world.pickup, "FXG*.MSG").size());
         EXPECT_EQ(1 - c.delivered, FileNames(world.queue, "FXG*.MSG").size());
+        const auto dialogs = DialogsOf(client.Pid());
+        if (!c.notice) {
+            EXPECT_TRUE(dialogs.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, dialogs.size()) << "the failure notice";
+        EXPECT_EQ(caption, dialogs[0].second);
+        EXPECT_EQ(c.notice, testenv::ItemText(dialogs[0].first, 1280));
+        EXPECT_EQ(world.queue + "FXG000000001.MSG", NoticeQueuedFile(dialogs[0].first));
+        // The notice holds the queue: no further dial until the user answers.
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, DialogsOf(client.Pid()).size());
     }
 }
 

@@ -133,6 +133,15 @@ TEST_F(ComposeClient, TheCoverEditorWorksOnTheCoverFolderAndWhatItSavesIsListed)
     EXPECT_EQ("PLACKWEN.EXE|\"" + world.program + "PLACKWEN.EXE\" \"" + folder + "\\\"\r\n", record);
 }
 
+TEST_F(ComposeClient, WithoutTheCoverEditorItsButtonStaysGreyed) {
+    CoverFolder({"Generic.cpe"});
+    OpenComposer();
+    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
+    ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
+    EXPECT_TRUE(IsWindowEnabled(composer.Control(IDC_COVER_PREVIEW))) << "the specific choice is made";
+    EXPECT_FALSE(IsWindowEnabled(composer.Control(IDC_COVER_EDIT))) << "no editor beside the program";
+}
+
 TEST_F(ComposeClient, APreviewThatCannotBeMadeSaysWhyOrNothing) {
     const std::string folder = CoverFolder({"Generic.cpe", "Generic2.cov"});
     OpenComposer();

@@ -6,6 +6,8 @@
 
 #include "KVClient/res/ids_compose.h"
 #include "app/EditorWindow.h"
+#include "cover/CoverFileBuilder.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 
 using namespace clienttest;
@@ -14,6 +16,7 @@ using testenv::WriteFileBytes;
 
 namespace {
 
+constexpr int kSlotCover = 2;
 constexpr int kSlotScheduler = 3;
 constexpr int kSlotAttachments = 5;
 constexpr int kSlotOptions = 6;
@@ -128,6 +131,71 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     expect += "part application/octet-stream report.pdf attachment " + Field(report) + "\n";
     expect += "part application/octet-stream " + Field(japanese.substr(docs.size())) + " attachment " +
               Field(japanese) + "\n";
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// The cover page and the send time chosen and chosen again with the real mouse: the fax carries
+// the last choice of each and nothing of the earlier ones (no cover part, no schedule line).
+TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
+    const std::string root = CaseRoot();
+    const std::string docs = root + "\\docs\\";
+    const std::string kept = root + "\\queue\\";
+    const std::string covers = root + "\\covers\\";
+    for (const std::string& folder : {docs, kept, covers})
+        CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string document = docs + "order.pdf";
+    ASSERT_TRUE(WriteFileBytes(document, Bytes(3000, 3)));
+    ASSERT_TRUE(WriteFileBytes(covers + "Generic.cpe", coverfile::Builder('4').Build()));
+
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("Personal", "Email", "taro@example.com");
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    world.Set("Directories", "CoverPages", covers);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ShowPage(kSlotAttachments, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+
+    const auto click = [&](int id) {
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(id)));
+        ASSERT_TRUE(WaitUntil([&] { return composer.Checked(id); }, 5000)) << id;
+    };
+    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_SPECIFIC_COVER));
+    click(IDC_SPECIFIC_COVER);
+    click(IDC_NO_COVER);
+    ASSERT_TRUE(composer.ShowPage(kSlotScheduler, IDC_SEND_AT));
+    click(IDC_SEND_AT);
+    composer.SetText(IDC_SCHEDULE_DATE, "12/24/2026");
+    composer.SetText(IDC_SCHEDULE_HOURS, "17");
+    composer.SetText(IDC_SCHEDULE_MINUTES, "05");
+    click(IDC_SEND_NOW);
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
+    for (const auto& [window, caption] : DialogsOf(client.Pid()))
+        ADD_FAILURE() << "a box after Send: " << caption << ": " << BoxText(window);
+
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }));
+    const std::vector<std::string> delivered = FileNames(world.pickup, "FXG*.MSG");
+    ASSERT_TRUE(WriteFileBytes(kept + delivered[0], ReadFileBytes(world.pickup + delivered[0])));
+
+    std::string expect = "message " + delivered[0] + "\n";
+    expect += "deliver Pellinor\n";
+    expect += "part text/plain - inline -\n";
+    expect += "textline NOCOVERPAGE: TRUE\n";
+    expect += "notextline SCHEDULE: 12/24/2026 05:05 PM\n";
+    expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "owl/Controls.h"
 #include "owl/Dialog.h"
@@ -181,6 +182,48 @@ TEST(Transfer, OkCopiesTheControlsOutCancelDoesNot) {
         EXPECT_EQ(dlg.GetHandle(), nullptr);
         EXPECT_STREQ(record.Text, command == IDOK ? "changed" : "hello");
     }
+}
+
+struct SortedRecord {
+    OWL::TComboBoxData Combo;
+    OWL::TListBoxData List;
+    OWL::TListBoxData Multi;
+};
+
+class SortedDialog : public OWL::TDialog {
+public:
+    explicit SortedDialog(SortedRecord* record)
+        : TDialog(nullptr, IDD_TEST_SORTED), combo(this, IDC_S_COMBO), list(this, IDC_S_LIST), multi(this, IDC_S_MULTI) {
+        SetTransferBuffer(record);
+    }
+    OWL::TComboBox combo;
+    OWL::TListBox list;
+    OWL::TListBox multi;
+};
+
+// A sorted control orders the record's entries its own way: the selection is the record's entry,
+// found by its text, not the entry at the record's index. (The Japanese AM text sorts after the
+// PM text: in code page 932 "\x8c\xdf\x91\x4f" AM, "\x8c\xdf\x8c\xe3" PM.)
+TEST(Transfer, SortedControlsSelectTheRecordsEntryByItsText) {
+    SortedRecord record;
+    record.Combo.AddString("\x8c\xdf\x91\x4f", true);
+    record.Combo.AddString("\x8c\xdf\x8c\xe3");
+    record.List.AddString("gamma", true);
+    record.List.AddString("alpha");
+    record.List.AddString("beta");
+    record.Multi.AddString("z", true);
+    record.Multi.AddString("x");
+    record.Multi.AddString("y", true);
+    SortedDialog dlg(&record);
+    ASSERT_TRUE(dlg.Create());
+
+    EXPECT_EQ(dlg.combo.GetString(0), "\x8c\xdf\x8c\xe3") << "the control sorts PM first";
+    EXPECT_EQ(dlg.combo.GetText(), "\x8c\xdf\x91\x4f");
+    EXPECT_EQ(dlg.list.GetString(dlg.list.GetSelIndex()), "gamma");
+    std::vector<std::string> selected;
+    for (int index : dlg.multi.GetSelIndexes())
+        selected.push_back(dlg.multi.GetString(index));
+    EXPECT_EQ(selected, (std::vector<std::string>{"y", "z"}));
 }
 
 }  // namespace

@@ -128,42 +128,66 @@ TEST(SettingsInTheClient, TheFailureNoticesSettingsButtonOpensTheEditorThatMends
 }
 
 TEST(SettingsInTheClient, TheDialUpEntryButtonsEndInThePagesMessageNotInADeadClient) {
-    testenv::TempDir root;
-    ClientWorld world(root.Path());
-    world.WriteIni(world.pickup);
-    CreateDirectoryA(world.pickup.c_str(), nullptr);
-    ClientProcess client;
-    ASSERT_TRUE(client.Start(world));
-    HWND pane = client.WaitForPane();
-    ASSERT_NE(pane, nullptr);
-    EditorWindow editor;
-    ASSERT_TRUE(OpenEditor(client, editor));
-    ASSERT_TRUE(editor.ShowPage(kDialUpNode, kConnectFirst));
-    editor.SetChecked(kConnectFirst, true);
-    ASSERT_TRUE(IsWindowEnabled(editor.Control(kNewEntry)));
+    // The system's entry dialog is the rasdlg double: a cancel is no failure, a reported error is.
+    char system[MAX_PATH] = "";
+    GetSystemDirectoryA(system, sizeof system);
+    ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\rasdlg.dll").c_str(),
+                          (std::string(system) + "\\rasdlg.dll").c_str(), FALSE));
+    NativeLibraryForClient native("rasdlg");
+    static const struct {
+        const char* name;
+        const char* dialog;
+        bool message;
+    } cases[] = {
+        {"cancelled", "cancel", false},
+        {"failed", "fail:623", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni(world.pickup);
+        CreateDirectoryA(world.pickup.c_str(), nullptr);
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world, "", {std::string("TOLVANE_FAKE_RASDLG=") + c.dialog}));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(pane, nullptr);
+        EditorWindow editor;
+        ASSERT_TRUE(OpenEditor(client, editor));
+        ASSERT_TRUE(editor.ShowPage(kDialUpNode, kConnectFirst));
+        editor.SetChecked(kConnectFirst, true);
+        ASSERT_TRUE(IsWindowEnabled(editor.Control(kNewEntry)));
 
-    // The new-entry button: the system's dialog gives nothing here, the page says so.
-    editor.ClickLater(kNewEntry);
-    HWND box = WaitForOtherDialog(client.Pid(), {editor.Host()});
-    ASSERT_TRUE(client.Running());
-    ASSERT_NE(box, nullptr);
-    char caption[256] = "";
-    GetWindowTextA(box, caption, sizeof caption);
-    EXPECT_EQ(caption, kInformationCaption);
-    EXPECT_EQ(BoxText(box), "Can't access RAS phonebook");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        // The new-entry button: the page's message only for a failure.
+        if (c.message) {
+            ASSERT_TRUE(editor.ClickLater(kNewEntry));
+            HWND box = WaitForOtherDialog(client.Pid(), {editor.Host()});
+            ASSERT_TRUE(client.Running());
+            ASSERT_NE(box, nullptr);
+            char caption[256] = "";
+            GetWindowTextA(box, caption, sizeof caption);
+            EXPECT_EQ(caption, kInformationCaption);
+            EXPECT_EQ(BoxText(box), "Can't access RAS phonebook");
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        } else {
+            ASSERT_TRUE(editor.Click(kNewEntry)) << "the click returns: no box holds it";
+            for (const auto& [window, text] : DialogsOf(client.Pid()))
+                if (window != editor.Host())
+                    ADD_FAILURE() << "a box after a cancel: " << text << ": " << BoxText(window);
+        }
 
-    // The edit button: the dialog returns, no message, the client goes on.
-    editor.Click(kEditEntry);
-    EXPECT_TRUE(client.Running());
-    EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
-    DWORD_PTR answer = 0;
-    EXPECT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0) << "the client answers";
+        // The edit button: the dialog returns, no message, the client goes on.
+        editor.Click(kEditEntry);
+        EXPECT_TRUE(client.Running());
+        EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u);
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutA(pane, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0) << "the client answers";
 
-    editor.Click(IDCANCEL);
-    EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }));
-    EXPECT_TRUE(client.Running());
+        editor.Click(IDCANCEL);
+        EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+        EXPECT_TRUE(client.Running());
+    }
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ private:
 
     void LoadListener();
     void DeliverToPickup(const std::string& pickupDirectory);
-    void DialFirst(bool& connected);
+    // When no attempt connects, failure holds the last attempt's status line.
+    void DialFirst(bool& connected, std::string& failure);
 
     // What the transport layer asks of this window.
     class Link : public MainPaneLink {

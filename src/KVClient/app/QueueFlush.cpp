@@ -30,7 +30,7 @@ void PaneWnd::CollectQueuedFiles() {
         QueuedFiles.push_back(std::move(file));
 }
 
-void PaneWnd::DialFirst(bool& connected) {
+void PaneWnd::DialFirst(bool& connected, std::string& failure) {
     connected = false;
     delete dialWindow_;
     dialWindow_ = nullptr;
@@ -43,6 +43,7 @@ void PaneWnd::DialFirst(bool& connected) {
             ModalRun run;
             dialWindow_ = new RasDialog(this, kDialTemplate);
             result = dialWindow_->Execute();
+            failure = dialWindow_->StatusText();
             delete dialWindow_;
             dialWindow_ = nullptr;
         }
@@ -67,9 +68,19 @@ void PaneWnd::FlushQueue() {
     SettingsStore& store = SettingsStore::Instance();
     if (store.GetBool("RAS", "ConnectFirst", "No") && !RasConnection && RasAvailable) {
         bool connected = false;
-        DialFirst(connected);
-        if (!connected)
+        std::string failure;
+        DialFirst(connected, failure);
+        if (!connected) {
+            // Told as a failed delivery is: the notice holds the queue until the user answers.
+            if (GetHandle() && !QueuedFiles.empty()) {
+                if (failure.empty())
+                    failure = LoadResString(IDS_RAS_DISCONNECTED);
+                char caption[256];
+                FormatResString(caption, sizeof caption, IDS_RAS_CONNECTING_TO, store.GetHostProfile());
+                OpenDeliveryNotice(QueuedFiles.front().c_str(), failure.c_str(), caption);
+            }
             return;
+        }
         if (!GetHandle())
             return;
     }

@@ -144,4 +144,7 @@ void RasDialog::Close() {
     DialStopped = true;
 }
 
-void RasDialog::SetStatusText(const char* text) { status_->SetText(text); }
+void RasDialog::SetStatusText(const char* text) {
+    statusText_ = text;
+    status_->SetText(text);
+}

@@ -4,6 +4,8 @@
 // disconnect, the wait [RAS] WaitForConnect over, or Cancel). After IDCANCEL, DialStopped tells
 // whether to give up (set) or to try again (clear).
 #pragma once
+#include <string>
+
 #include "KVClient/res/ids_ras.h"
 #include "KVClient/transport/RasProgress.h"
 #include "owl/Controls.h"
@@ -22,6 +24,8 @@ public:
     // Hangs up, ends the window with IDCANCEL and marks the dial stopped.
     void Close();
     void SetStatusText(const char* text);
+    // The status line's last text, also after the window has gone.
+    const std::string& StatusText() const { return statusText_; }
 
     DECLARE_RESPONSE_TABLE(RasDialog);
 
@@ -37,4 +41,5 @@ private:
     OWL::TStatic* countdownLine_;
     HWND window_ = nullptr;
     RasCountdown countdown_;
+    std::string statusText_;
 };

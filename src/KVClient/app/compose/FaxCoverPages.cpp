@@ -104,7 +104,9 @@ void FaxCoverPages::UpdateCoverControls() {
     if (Composer.Parameters)
         if (HWND comments = Composer.Parameters->GetDlgItem(IDC_FAX_COMMENTS))
             ::EnableWindow(comments, !noCover_->IsChecked());
-    editCovers_->EnableWindow(specific);
+    // A button that starts an outside program is greyed while that program is missing.
+    editCovers_->EnableWindow(specific &&
+                              FileExists((std::string(ProgramDirectory()) + kCoverEditorProgram).c_str()));
     preview_->EnableWindow(specific);
     RefreshSendButton();
     CmPageShown();

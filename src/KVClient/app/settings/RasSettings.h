@@ -47,7 +47,8 @@ int ProfileIndexFor(const std::vector<std::string>& entries, const char* storedP
 // What became of the system's entry dialog.
 enum class EntryDialogOutcome {
     Changed,       // an entry was made or changed
-    NotChanged,    // the dialog returned without a change (cancelled, or it failed)
+    NotChanged,    // the user cancelled the dialog (no error reported)
+    Failed,        // the dialog reported an error
     NoLibrary,     // the dialog library could not be loaded
     NoFunction,    // the library has no entry dialog
 };

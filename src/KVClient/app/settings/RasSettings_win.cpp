@@ -68,8 +68,10 @@ EntryDialogOutcome RunEntryDialog(const char* entryName, DWORD flags) {
     if (entryName && !MultiByteToWideChar(CP_ACP, 0, entryName, -1, name, RAS_MaxEntryName + 1))
         name[0] = L'\0';
     name[RAS_MaxEntryName] = L'\0';
-    const BOOL changed = dialog(nullptr, entryName ? name : nullptr, record.get());
-    return changed ? EntryDialogOutcome::Changed : EntryDialogOutcome::NotChanged;
+    if (dialog(nullptr, entryName ? name : nullptr, record.get()))
+        return EntryDialogOutcome::Changed;
+    // A cancel returns false too, with no error.
+    return record->dwError != 0 ? EntryDialogOutcome::Failed : EntryDialogOutcome::NotChanged;
 }
 
 DEFINE_RESPONSE_TABLE1(RasSettings, UIDialog)
@@ -131,7 +133,7 @@ void RasSettings::CmNewProfile() {
     const EntryDialogOutcome outcome = RunEntryDialog(nullptr, RASEDFLAG_NewPhoneEntry);
     if (outcome == EntryDialogOutcome::Changed)
         FillProfileCombo();
-    else if (outcome == EntryDialogOutcome::NoLibrary || outcome == EntryDialogOutcome::NotChanged)
+    else if (outcome != EntryDialogOutcome::NotChanged)
         ShowPhonebookFailure();
 }
 
