@@ -1,6 +1,6 @@
 #include "support/RealInput.h"
 
-#include "foundation/ScopedHandle.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 #include <vector>
 
@@ -58,7 +58,9 @@ GUITHREADINFO ThreadInfoOf(HWND window) {
 }  // namespace
 
 bool ClickAt(int x, int y) {
-    return RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    // No --sync: it waits for the pointer to move, for ever when it already is at the point (a
+    // second click on the same button). The server takes the move before the click anyway.
+    return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 bool ClickWindow(HWND window) {
