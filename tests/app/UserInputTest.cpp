@@ -81,4 +81,85 @@ TEST(ClientSidePrinting, EveryWayOfEndingTheFailureBoxKeepsTheComposerAndSendsNo
     EXPECT_EQ("Dear reader", testenv::ReadFileBytes(document));
 }
 
+// ---- message boxes about an open window --------------------------------------------------------
+
+// A box about the open window: owned by it and in front; Enter ends it and gives the keyboard back
+// to that window (the focus in it, or on the control given), where Esc then works.
+void ExpectABoxInFrontThatGivesTheKeyboardBack(DWORD pid, HWND window, HWND focusAfter = nullptr) {
+    HWND box = WaitForMessageBox(pid);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(window, GetWindow(box, GW_OWNER)) << "owned by the window it is about";
+    ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; })) << "in front";
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    Settle(window);
+    EXPECT_EQ(window, testenv::ActiveOfThreadOf(window)) << "the window is active again";
+    HWND focus = testenv::FocusOfThreadOf(window);
+    EXPECT_TRUE(focus && IsChild(window, focus)) << "the keyboard is in the window";
+    if (focusAfter)
+        EXPECT_EQ(focusAfter, focus);
+}
+
+constexpr int kServerNode = 2, kServerField = 4002;
+
+TEST(BoxesAboutAWindow, TheEmptyServerBoxLeavesTheSettingsEditorToTheKeyboard) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kProperties);
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Find(client.Pid()));
+    const std::string server = world.Get("MailServer", "Server");
+    ASSERT_TRUE(editor.ShowPage(kServerNode, kServerField));
+    editor.SetText(kServerField, "");
+    ASSERT_TRUE(testenv::ClickWindow(editor.Control(IDOK)));
+    ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), editor.Host());
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Esc cancels the editor";
+    EXPECT_EQ(server, world.Get("MailServer", "Server")) << "nothing saved";
+}
+
+constexpr int kScheduleNode = 3;
+
+TEST(BoxesAboutAWindow, TheComposersBoxesComeUpInFrontAndGiveTheKeyboardBack) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    world.Set("Limits", "MaxRcptsPerMessage", "1");
+    const std::string document = world.root + "\\page.tif";
+    ASSERT_TRUE(testenv::WriteFileBytes(document, "II*"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    {
+        SCOPED_TRACE("the recipient limit, raised by the Add button");
+        composer.SetText(IDC_FAX_NUMBER, "555-0100");
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+        ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), composer.Host(), composer.Control(IDC_FAX_NUMBER));
+    }
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    {
+        SCOPED_TRACE("a send time without a date, raised by Send");
+        ASSERT_TRUE(composer.ShowPage(kScheduleNode, IDC_SEND_AT));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_SEND_AT)));
+        ASSERT_TRUE(composer.Checked(IDC_SEND_AT));
+        composer.SetText(IDC_SCHEDULE_DATE, "");
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+        ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), composer.Host(), composer.Control(IDC_SCHEDULE_DATE));
+    }
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Esc cancels the composer";
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
 }  // namespace
