@@ -11,6 +11,7 @@
 #include "KVClient/res/ids_compose.h"
 #include "app/EditorWindow.h"
 #include "broadcast/PrintingDoubles.h"
+#include "broadcast/WizardDriver.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -160,6 +161,102 @@ TEST(BoxesAboutAWindow, TheComposersBoxesComeUpInFrontAndGiveTheKeyboardBack) {
     EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Esc cancels the composer";
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
+// ---- the broadcast wizard ---------------------------------------------------------------------
+
+// The keyboard focus of the wizard's thread is on a visible, enabled control of the sheet.
+testing::AssertionResult KeyboardInSheet(HWND sheet) {
+    HWND focus = testenv::FocusOfThreadOf(sheet);
+    if (focus && IsChild(sheet, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        return testing::AssertionSuccess();
+    char name[64] = "";
+    GetClassNameA(focus, name, sizeof name);
+    return testing::AssertionFailure() << "focus " << focus << " (" << name << ", id " << GetDlgCtrlID(focus)
+                                       << ") is not a usable control of the sheet";
+}
+
+TEST(BroadcastWizardKeyboard, CentredAndEveryPageAnswersEnterEscAndBack) {
+    using namespace wizardtest;
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    const std::string source = world.root + "\\recipients.txt";
+    ASSERT_TRUE(testenv::WriteFileBytes(source, "555-0100, \"Ann\", \"Acme\"\r\n"));
+    const std::string image = world.root + "\\page.tif";
+    ASSERT_TRUE(testenv::WriteFileBytes(image, "II*"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    // Where the client centres its windows: the composer's place.
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    RECT c{};
+    GetWindowRect(composer.Host(), &c);
+    const POINT composerCentre{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+
+    // Through the pages with Enter (the default button, Next) up to the last page.
+    WizardDriver wizard;
+    auto toTheLastPage = [&] {
+        client.Command(kBroadcastWizard);
+        ASSERT_TRUE(wizard.Find(client.Pid()));
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(wizard.Sheet()) == wizard.Sheet(); }));
+        ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); })) << KeyboardInSheet(wizard.Sheet()).message();
+        wizard.SetText(kPath, source);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kConvert, 10000)) << "Enter on the source page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        wizard.SetText(kPath, image);
+        wizard.SetCheck(kConvert, false);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kCoverList, 10000)) << "Enter on the image page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        wizard.SetCheck(kNoCover, true);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kPriority, 10000)) << "Enter on the cover page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        HWND senderPage = wizard.Page();
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return wizard.Page() && wizard.Page() != senderPage; }, 10000))
+            << "Enter on the sender page";
+        ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); }, 10000))
+            << "on the last page: " << KeyboardInSheet(wizard.Sheet()).message();
+    };
+
+    toTheLastPage();
+    if (HasFatalFailure())
+        return;
+    RECT r{};
+    GetWindowRect(wizard.Sheet(), &r);
+    EXPECT_EQ(composerCentre.x, (r.left + r.right) / 2) << "centred as the composer is";
+    EXPECT_EQ(composerCentre.y, (r.top + r.bottom) / 2) << "centred as the composer is";
+    // Back is there and works; Enter comes back; Esc cancels.
+    HWND back = GetDlgItem(wizard.Sheet(), 0x3023);
+    ASSERT_TRUE(IsWindowVisible(back) && IsWindowEnabled(back)) << "Back on the last page";
+    ASSERT_TRUE(testenv::ClickWindow(back));
+    ASSERT_NE(nullptr, wizard.WaitForPageWith(kPriority, 10000)) << "Back from the last page";
+    HWND senderPage = wizard.Page();
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return wizard.Page() && wizard.Page() != senderPage; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); }, 10000)) << KeyboardInSheet(wizard.Sheet()).message();
+    HWND sheet = wizard.Sheet();
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000)) << "Esc on the last page cancels";
+    ASSERT_TRUE(SendCommand(client.Pane(), kSendQueued));
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+
+    // Enter on the last page finishes: the broadcast goes out.
+    toTheLastPage();
+    if (HasFatalFailure())
+        return;
+    sheet = wizard.Sheet();
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000)) << "Enter on the last page finishes";
+    EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "*.MSG").size() + FileNames(world.pickup, "*.MSG").size() == 1; }));
 }
 
 }  // namespace
