@@ -97,8 +97,9 @@ void ExpectABoxInFrontThatGivesTheKeyboardBack(DWORD pid, HWND window, HWND focu
     EXPECT_EQ(window, testenv::ActiveOfThreadOf(window)) << "the window is active again";
     HWND focus = testenv::FocusOfThreadOf(window);
     EXPECT_TRUE(focus && IsChild(window, focus)) << "the keyboard is in the window";
-    if (focusAfter)
+    if (focusAfter) {
         EXPECT_EQ(focusAfter, focus);
+    }
 }
 
 constexpr int kServerNode = 2, kServerField = 4002;
