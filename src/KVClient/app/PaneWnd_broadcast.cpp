@@ -51,7 +51,7 @@ std::string TemporaryFolder() {
 void PaneWnd::CmBroadcastWizard() {
     if (!MainCommandsAllowed())
         return;
-    OWL::TPropertySheet sheet(this, kWizardTitle, 0, true, kWizardFlags);
+    BroadcastWizardSheet sheet(this, kWizardTitle, 0, true, kWizardFlags);
     BroadcastWizard = &sheet;
     broadcastRecords_ = std::make_unique<BroadcastRecords>();
     BroadcastFinished = false;

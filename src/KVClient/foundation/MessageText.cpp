@@ -27,13 +27,37 @@ std::string LoadText(UINT id) {
     return text;
 }
 
+// The window the user has open on this thread (the composer, the settings editor, the wizard, a
+// box's dialog): a box about it is owned by it, so it comes up in front of it and gives the
+// keyboard back to it afterwards. Null when the thread shows none.
+HWND OpenWindowOfThread() {
+    HWND active = GetActiveWindow();
+    if (active && IsWindowVisible(active))
+        return active;
+    // Not active (activation has not arrived, or the user is elsewhere): the thread's topmost
+    // visible and enabled window.
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            if (!IsWindowVisible(window) || !IsWindowEnabled(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 }  // namespace
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
-    return MessageBoxExA(owner, text, caption, flags, 0);
+    return MessageBoxExA(owner ? owner : OpenWindowOfThread(), text, caption, flags, 0);
 }
 
 int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
+    if (!owner)
+        owner = OpenWindowOfThread();
     return ShowMessageBox(owner ? owner : WorkingWindowHandle(), text, caption, flags);
 }
 

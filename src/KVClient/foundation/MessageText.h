@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <type_traits>
 
-// The platform's message box in the user's default language; returns the button pressed.
+// The platform's message box in the user's default language; returns the button pressed. A null
+// owner is replaced by the window the box is about: the thread's active window when it is visible,
+// else its topmost visible and enabled window; with none the box has no owner.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
-// As ShowMessageBox; a null owner is replaced by the working window.
+// As ShowMessageBox; when the thread shows no window a null owner is replaced by the working
+// window.
 int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
 // The string resource id of the application's module, in one process-wide buffer that the next

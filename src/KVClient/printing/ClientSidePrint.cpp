@@ -85,6 +85,7 @@ bool ForwardPrintedFile(const char* path) {
 DEFINE_RESPONSE_TABLE1(ClientSidePrintDialog, OWL::TDialog)
     EV_MESSAGE(UM_PRINT_NEXT, PrintNext),
     EV_MESSAGE(UM_PRINT_DONE, OnPrinted),
+    EV_COMMAND(IDOK, CmOk),
 END_RESPONSE_TABLE;
 
 ClientSidePrintDialog::ClientSidePrintDialog(OWL::TWindow* parent, std::vector<std::string>& files)
@@ -107,10 +108,15 @@ LRESULT ClientSidePrintDialog::PrintNext(WPARAM, LPARAM) {
     while (index_ < files_.size() && IsFaxReadyFile(files_[index_].c_str()))
         ++index_;
     if (index_ >= files_.size())
-        CloseWindow(IDOK);
+        TDialog::CloseWindow(IDOK);
     else
         PrintFile();
     return 0;
+}
+
+void ClientSidePrintDialog::CmOk() {
+    // Enter reaches the dialog as IDOK; the one button there is means Cancel.
+    Destroy(IDCANCEL);
 }
 
 void ClientSidePrintDialog::PrintFile() {

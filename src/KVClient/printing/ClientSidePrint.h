@@ -56,6 +56,9 @@ public:
     void SetupWindow() override;
     LRESULT PrintNext(WPARAM, LPARAM);
     LRESULT OnPrinted(WPARAM file, LPARAM);
+    // IDOK (Enter, whatever has the focus) ends the dialog as its button does: IDCANCEL. Only
+    // PrintNext, when every entry printed, ends it with IDOK.
+    void CmOk();
 
     DECLARE_RESPONSE_TABLE(ClientSidePrintDialog);
 

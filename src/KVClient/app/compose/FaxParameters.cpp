@@ -212,8 +212,13 @@ void FaxParameters::CheckRecipientLimit() {
         Composer.RecipientLimitWarned = false;
     }
     const bool room = recipients_->GetCount() < limit_;
-    if (HWND add = GetDlgItem(IDC_ADD_RECIPIENT))
-        ::EnableWindow(add, room);
-    if (HWND email = GetDlgItem(IDC_EMAIL_RECIPIENT))
-        ::EnableWindow(email, room);
+    for (int id : {IDC_ADD_RECIPIENT, IDC_EMAIL_RECIPIENT}) {
+        HWND button = GetDlgItem(id);
+        if (!button)
+            continue;
+        // A greyed button keeps no keyboard focus: it goes to the fax number field.
+        if (!room && ::GetFocus() == button)
+            faxNumber_->SetFocus();
+        ::EnableWindow(button, room);
+    }
 }

@@ -1,0 +1,263 @@
+// The real client under Wine driven with real mouse clicks and key presses (X events), as a user's
+// hands meet it: what Enter, Esc and Tab do in its windows, where the keyboard focus is, which
+// window is in front.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/ids_compose.h"
+#include "app/EditorWindow.h"
+#include "broadcast/PrintingDoubles.h"
+#include "broadcast/WizardDriver.h"
+#include "support/RealInput.h"
+#include "support/TestEnv.h"
+#include "support/TestWindow.h"
+
+using namespace clienttest;
+using testenv::TempDir;
+
+namespace {
+
+// Waits until the client's thread has handled what came before (a sent message runs after the
+// handler that is running now has returned to its loop).
+void Settle(HWND window) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+}
+
+// ---- client-side printing ------------------------------------------------------------------
+
+// A document the printing library refuses, with the conversion set: every way of ending the box
+// (Enter, Esc, a click on its one button) keeps the composer open and sends nothing; the user can
+// send again and meets the same box.
+TEST(ClientSidePrinting, EveryWayOfEndingTheFailureBoxKeepsTheComposerAndSendsNothing) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    wizardtest::PrintingDoubles printing(world);
+    ASSERT_TRUE(printing.placed);
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "Yes");
+    const std::string document = world.root + "\\letter.doc";
+    ASSERT_TRUE(testenv::WriteFileBytes(document, "Dear reader"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world, "", printing.Environment(true)));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    const std::string errorHead = LoadResString(10201);
+
+    const char* const ways[] = {"Return", "Escape", "click"};
+    for (const std::string way : ways) {
+        SCOPED_TRACE(way);
+        HWND send = composer.Control(IDOK);
+        ASSERT_NE(nullptr, send) << composer.Open();
+        ASSERT_TRUE(testenv::ClickWindow(send)) << "Send";
+        HWND box = wizardtest::WaitForPrintDialog(client.Pid());
+        ASSERT_NE(nullptr, box);
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ItemText(box, wizardtest::kPrintStatus).starts_with(errorHead); }));
+        ASSERT_EQ(box, testenv::ActiveOfThreadOf(box)) << "the box is in front";
+        if (way == "click")
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(box, IDCANCEL)));
+        else
+            ASSERT_TRUE(testenv::PressKeys(way));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        Settle(composer.Host());
+        EXPECT_TRUE(composer.Open()) << "the composer stays";
+        EXPECT_EQ(std::vector<std::string>{document}, composer.ListEntries(IDC_ATTACHMENT_LIST));
+        EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+        EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+    }
+    ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+    client.Stop();
+    EXPECT_EQ("Dear reader", testenv::ReadFileBytes(document));
+}
+
+// ---- message boxes about an open window --------------------------------------------------------
+
+// A box about the open window: owned by it and in front; Enter ends it and gives the keyboard back
+// to that window (the focus in it, or on the control given), where Esc then works.
+void ExpectABoxInFrontThatGivesTheKeyboardBack(DWORD pid, HWND window, HWND focusAfter = nullptr) {
+    HWND box = WaitForMessageBox(pid);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(window, GetWindow(box, GW_OWNER)) << "owned by the window it is about";
+    ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; })) << "in front";
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    Settle(window);
+    EXPECT_EQ(window, testenv::ActiveOfThreadOf(window)) << "the window is active again";
+    HWND focus = testenv::FocusOfThreadOf(window);
+    EXPECT_TRUE(focus && IsChild(window, focus)) << "the keyboard is in the window";
+    if (focusAfter) {
+        EXPECT_EQ(focusAfter, focus);
+    }
+}
+
+constexpr int kServerNode = 2, kServerField = 4002;
+
+TEST(BoxesAboutAWindow, TheEmptyServerBoxLeavesTheSettingsEditorToTheKeyboard) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kProperties);
+    EditorWindow editor;
+    ASSERT_TRUE(editor.Find(client.Pid()));
+    const std::string server = world.Get("MailServer", "Server");
+    ASSERT_TRUE(editor.ShowPage(kServerNode, kServerField));
+    editor.SetText(kServerField, "");
+    ASSERT_TRUE(testenv::ClickWindow(editor.Control(IDOK)));
+    ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), editor.Host());
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Esc cancels the editor";
+    EXPECT_EQ(server, world.Get("MailServer", "Server")) << "nothing saved";
+}
+
+constexpr int kScheduleNode = 3;
+
+TEST(BoxesAboutAWindow, TheComposersBoxesComeUpInFrontAndGiveTheKeyboardBack) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    world.Set("Limits", "MaxRcptsPerMessage", "1");
+    const std::string document = world.root + "\\page.tif";
+    ASSERT_TRUE(testenv::WriteFileBytes(document, "II*"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    {
+        SCOPED_TRACE("the recipient limit, raised by the Add button");
+        composer.SetText(IDC_FAX_NUMBER, "555-0100");
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+        ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), composer.Host(), composer.Control(IDC_FAX_NUMBER));
+    }
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    {
+        SCOPED_TRACE("a send time without a date, raised by Send");
+        ASSERT_TRUE(composer.ShowPage(kScheduleNode, IDC_SEND_AT));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_SEND_AT)));
+        ASSERT_TRUE(composer.Checked(IDC_SEND_AT));
+        composer.SetText(IDC_SCHEDULE_DATE, "");
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+        ExpectABoxInFrontThatGivesTheKeyboardBack(client.Pid(), composer.Host(), composer.Control(IDC_SCHEDULE_DATE));
+    }
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Esc cancels the composer";
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
+// ---- the broadcast wizard ---------------------------------------------------------------------
+
+// The keyboard focus of the wizard's thread is on a visible, enabled control of the sheet.
+testing::AssertionResult KeyboardInSheet(HWND sheet) {
+    HWND focus = testenv::FocusOfThreadOf(sheet);
+    if (focus && IsChild(sheet, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        return testing::AssertionSuccess();
+    char name[64] = "";
+    GetClassNameA(focus, name, sizeof name);
+    return testing::AssertionFailure() << "focus " << focus << " (" << name << ", id " << GetDlgCtrlID(focus)
+                                       << ") is not a usable control of the sheet";
+}
+
+TEST(BroadcastWizardKeyboard, CentredAndEveryPageAnswersEnterEscAndBack) {
+    using namespace wizardtest;
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    const std::string source = world.root + "\\recipients.txt";
+    ASSERT_TRUE(testenv::WriteFileBytes(source, "555-0100, \"Ann\", \"Acme\"\r\n"));
+    const std::string image = world.root + "\\page.tif";
+    ASSERT_TRUE(testenv::WriteFileBytes(image, "II*"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    // Where the client centres its windows: the composer's place.
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    RECT c{};
+    GetWindowRect(composer.Host(), &c);
+    const POINT composerCentre{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+
+    // Through the pages with Enter (the default button, Next) up to the last page.
+    WizardDriver wizard;
+    auto toTheLastPage = [&] {
+        client.Command(kBroadcastWizard);
+        ASSERT_TRUE(wizard.Find(client.Pid()));
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(wizard.Sheet()) == wizard.Sheet(); }));
+        ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); })) << KeyboardInSheet(wizard.Sheet()).message();
+        wizard.SetText(kPath, source);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kConvert, 10000)) << "Enter on the source page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        wizard.SetText(kPath, image);
+        wizard.SetCheck(kConvert, false);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kCoverList, 10000)) << "Enter on the image page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        wizard.SetCheck(kNoCover, true);
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_NE(nullptr, wizard.WaitForPageWith(kPriority, 10000)) << "Enter on the cover page";
+        EXPECT_TRUE(KeyboardInSheet(wizard.Sheet()));
+        HWND senderPage = wizard.Page();
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return wizard.Page() && wizard.Page() != senderPage; }, 10000))
+            << "Enter on the sender page";
+        ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); }, 10000))
+            << "on the last page: " << KeyboardInSheet(wizard.Sheet()).message();
+    };
+
+    toTheLastPage();
+    if (HasFatalFailure())
+        return;
+    RECT r{};
+    GetWindowRect(wizard.Sheet(), &r);
+    EXPECT_EQ(composerCentre.x, (r.left + r.right) / 2) << "centred as the composer is";
+    EXPECT_EQ(composerCentre.y, (r.top + r.bottom) / 2) << "centred as the composer is";
+    // Back is there and works; Enter comes back; Esc cancels.
+    HWND back = GetDlgItem(wizard.Sheet(), 0x3023);
+    ASSERT_TRUE(IsWindowVisible(back) && IsWindowEnabled(back)) << "Back on the last page";
+    ASSERT_TRUE(testenv::ClickWindow(back));
+    ASSERT_NE(nullptr, wizard.WaitForPageWith(kPriority, 10000)) << "Back from the last page";
+    HWND senderPage = wizard.Page();
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return wizard.Page() && wizard.Page() != senderPage; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return KeyboardInSheet(wizard.Sheet()); }, 10000)) << KeyboardInSheet(wizard.Sheet()).message();
+    HWND sheet = wizard.Sheet();
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000)) << "Esc on the last page cancels";
+    ASSERT_TRUE(SendCommand(client.Pane(), kSendQueued));
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+
+    // Enter on the last page finishes: the broadcast goes out.
+    toTheLastPage();
+    if (HasFatalFailure())
+        return;
+    sheet = wizard.Sheet();
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000)) << "Enter on the last page finishes";
+    EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "*.MSG").size() + FileNames(world.pickup, "*.MSG").size() == 1; }));
+}
+
+}  // namespace
