@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -339,6 +340,53 @@ TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
     ExpectArrived(secondText, "second-of-two@peer.test", "cram faxuser", true);
     ExpectRemoved(second);
     EXPECT_TRUE(link_.queue.empty());
+}
+
+// Messages that fail before any socket event (no server named, no time to connect) each end with
+// their notice, however many are queued, and the run closes with every file still queued.
+TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* connectSeconds;
+        bool dialog;  // the session dialog, else the stand-in window
+    };
+    const Case cases[] = {
+        {"no server", "", "10", false},
+        {"no time to connect, session dialog", "127.0.0.1", "0", true},
+    };
+    constexpr int kFiles = 2000;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", i + 1);
+        paths.push_back(queue_ + name);
+        ASSERT_TRUE(testenv::WriteFileBytes(paths.back(), "From: taro@example.com\r\nX-Pellinor-Deliver-To: fax@peer.test\r\n"
+                                                          "Subject: " + std::to_string(i) + "\r\n\r\nbody\r\n"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("MailServer", "Server", c.server);
+        Put("Timeouts", "Connect", c.connectSeconds);
+        link_.notices.clear();
+        link_.queue.assign(paths.begin(), paths.end());
+        if (c.dialog) {
+            SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
+            EXPECT_EQ(session.Execute(), IDOK);
+        } else {
+            session_ = std::make_unique<SmtpDouble>(ReadSessionSettings(*store_));
+            ASSERT_TRUE(session_->Run());
+        }
+        ASSERT_EQ(link_.notices.size(), paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(link_.notices[i].file, paths[i]);
+            EXPECT_TRUE(FileExists(paths[i].c_str())) << paths[i];
+            EXPECT_FALSE(FileExists(LockFileName(paths[i].c_str()).c_str())) << paths[i];
+        }
+        EXPECT_TRUE(link_.queue.empty());
+    }
+    for (const std::string& p : paths)
+        DeleteFileA(p.c_str());
 }
 
 TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
