@@ -282,6 +282,34 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
     }
 }
 
+// A server that answers the mechanism's last step with yet another challenge does not hold the
+// session: it ends as a failure after one answer to each step.
+TEST_F(SmtpDelivery, AChallengeAfterTheLastAuthStepEndsTheSession) {
+    struct Case {
+        const char* mechanism;
+        const char* heloDomain;
+        size_t answers;  // lines the client sends to challenges
+    };
+    const Case cases[] = {{"CRAM-MD5", "client.test", 1}, {"LOGIN", "login.client.test", 2}};
+    Put("MailServer", "SSLSendWithSTARTTLS", "No");
+    UsePort(peer::ScriptedPort("auth334"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mechanism);
+        link_.notices.clear();
+        Put("Domain", "HeloDomainName", c.heloDomain);
+        const std::string path = QueueFax(std::string("auth334@scripted.test"));
+        Deliver({path});
+        EXPECT_TRUE(session_->LoggedStart(std::string("AUTH ") + c.mechanism)) << Transcript();
+        size_t challenges = 0;
+        for (const std::string& t : session_->texts)
+            challenges += t.rfind("334 ", 0) == 0;
+        EXPECT_EQ(challenges, c.answers + 1) << Transcript();
+        EXPECT_TRUE(session_->LoggedStart("The server asked for more after the last AUTH step")) << Transcript();
+        ExpectKeptWithNotice(path);
+        DeleteFileA(path.c_str());
+    }
+}
+
 // With STARTTLS wanted, neither the password nor the message goes in plain text: a refused
 // STARTTLS ends the session, LOGIN is not used without TLS, and a server that has no TLS 1.2 is
 // not talked to.

@@ -86,4 +86,5 @@ private:
     bool startTls_ = false;
     bool tlsOn_ = false;
     bool delivered_ = false;
+    bool authAnswered_ = false;  // the mechanism's last step was sent
 };
