@@ -261,6 +261,7 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
         // An over-long reply is a failed session like any other, in plain text and through TLS.
         {"longreply", false, {"Receive buffer overrun!  Aborting session!"}},
         {"longtls", false, {"SSL negotiation successful", "Receive buffer error, aborting.  Message cannot be delivered."}},
+        {"manylines", false, {"The server's reply has too many lines: the session ends.", "QUIT"}},
     };
     Put("Timeouts", "Protocol", "3");
     Put("FaxParms", "RequireAUTH", "No");

@@ -164,6 +164,21 @@ TEST(SmtpDialogue, Paths) {
     }
 }
 
+// A reply of up to 1,000 lines is read; the 1,000th continuation line ends the session, and the
+// count starts again with every reply.
+TEST(SmtpDialogue, TheLinesOfOneReplyAreBounded) {
+    SmtpDialogue d;
+    d.Start(Settings(), {"a@x.test"}, false);
+    Lines longest{"220 hello"};
+    longest.insert(longest.end(), 999, "250-SIZE 0");
+    longest.push_back("250 ok");
+    EXPECT_EQ(Feed(d, longest), (Lines{"> EHLO client.example", "> MAIL From:<taro@example.com>"}));
+    Lines tooLong(999, "250-more");
+    EXPECT_EQ(Feed(d, tooLong), Lines{});
+    EXPECT_EQ(Feed(d, {"250-one too many"}),
+              (Lines{"log The server's reply has too many lines: the session ends.", "> QUIT", "end"}));
+}
+
 // The password is wiped once it has gone out, or when the connection ends without it.
 TEST(SmtpDialogue, ThePasswordIsForgottenOnceUsed) {
     struct PasswordCase {

@@ -46,6 +46,7 @@ constexpr char kNoRecipient[] = "No delivery address in the message: it is not s
 constexpr char kRecipientTooLong[] = "Delivery address too long for the RCPT command: the message is not sent.";
 constexpr char kStartTlsRefused[] = "STARTTLS was refused: the session ends without sending anything in plain text.";
 constexpr char kAuthTooLong[] = "The server asked for more after the last AUTH step: the session ends.";
+constexpr char kReplyTooLong[] = "The server's reply has too many lines: the session ends.";
 constexpr char kNoPlainLogin[] =
     "STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.";
 
@@ -68,6 +69,7 @@ void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> 
     recipients_.assign(recipients.begin(), recipients.end());
     canStartTls_ = canStartTls;
     state_ = 0;
+    replyLines_ = 0;
     ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = false;
 }
 
@@ -166,9 +168,15 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         start = line.size();
     const std::string code = line.substr(start, 4);
     if (code.size() == 4 && code[3] == '-') {
+        if (++replyLines_ >= kMaxReplyLines) {
+            actions.push_back({SmtpAction::Log, kReplyTooLong});
+            Quit(actions);
+            return actions;
+        }
         ParseEhloLine(line);
         return actions;
     }
+    replyLines_ = 0;
     const int reply = std::atoi(code.c_str());
     switch (reply) {
     case 220:

@@ -16,6 +16,7 @@ every listener is up; runs until it is killed.
   tls11           offers STARTTLS and speaks TLS 1.0 and 1.1 only
   auth334         offers AUTH CRAM-MD5 (AUTH LOGIN to an EHLO name starting with "login") and
                   answers every AUTH step with another 334, up to 500 times
+  manylines       answers EHLO with 100,000 "250-" lines before its last line
 """
 import socket
 import socketserver
@@ -89,6 +90,8 @@ class Dialogue(socketserver.StreamRequestHandler):
                 elif s == "auth334":
                     login = command[5:].lower().startswith("login")
                     self.send("250-scripted\r\n250 AUTH %s\r\n" % ("LOGIN" if login else "CRAM-MD5"))
+                elif s == "manylines":
+                    self.send("250-scripted\r\n" * 100000 + "250 ok\r\n")
                 else:
                     self.send("250 scripted\r\n")
             elif verb == "HELO":
@@ -147,7 +150,7 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
-             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334"]
+             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines"]
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
