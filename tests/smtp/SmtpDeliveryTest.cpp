@@ -146,6 +146,7 @@ void SmtpDelivery::DeliverOne(const std::string& address, bool login, bool tls) 
     EXPECT_EQ(session_->LoggedStart("SSL negotiation successful"), tls) << Transcript();
     EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
     EXPECT_TRUE(session_->Logged(login ? "AUTH LOGIN" : "AUTH CRAM-MD5")) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("MAIL From:<taro@example.com>")) << "the sender record's address\n" << Transcript();
 }
 
 TEST_F(SmtpDelivery, PlainAndStartTlsWithEitherMechanism) {
