@@ -1,5 +1,5 @@
 // Sends message files through the SMTP session dialog (hidden) to a server over STARTTLS and
-// prints the seconds the run took. Usage: smtp_bench PORT CA.DER FILE...
+// prints the seconds the run took (and its peak working set on stderr). Usage: smtp_bench PORT CA.DER FILE...
 // The files are copied into a fresh queue first (the session deletes what it delivered); the
 // exit code is 1 when a file was not delivered.
 // With --client first, the real client (Tolvane.exe of the build) flushes the files from its queue
@@ -8,6 +8,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <deque>
@@ -185,6 +186,9 @@ int main(int argc, char** argv) {
         }
     SettingsStore::SetInstance(nullptr);
     std::printf("%.3f\n", Seconds(start, end));
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::fprintf(stderr, "peak working set: %.1f MB\n", static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0));
     std::fprintf(stderr, "progress updates of the tray tip: %ld\n", pane.tips);
     return left == 0 && pane.failures == 0 ? 0 : 1;
 }

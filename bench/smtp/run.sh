@@ -34,6 +34,7 @@ def message(path, size, n):
 for n in range(50):
     message("%s/small/m%02d.msg" % (work, n), 1024 * 1024, n)
 message(work + "/big/big.msg", 100 * 1024 * 1024, 100)
+message(work + "/mid.msg", 10 * 1024 * 1024, 10)
 for n in range(1000):
     message("%s/fax/f%04d.msg" % (work, n), 20 * 1024, 1000 + n)
 PY
@@ -80,11 +81,15 @@ for _ in 1 2; do
   t=$(theirs --auth "${faxes[@]}") || ok=NO; curl_fax=$(best "$curl_fax" "$t")
 done
 tips=$(tr -d '\r' < "$work/ours.err" | grep -o '[0-9]*$' | tail -1)
+peak_big=$(tr -d '\r' < "$work/ours.err" | sed -n 's/^peak working set: //p')
+ours "$work/mid.msg" > /dev/null || ok=NO
+peak_mid=$(tr -d '\r' < "$work/ours.err" | sed -n 's/^peak working set: //p')
 
 echo "SMTP over STARTTLS to a local exim (best of three runs, of two for 100 MB and for the faxes):"
 echo "  50 x 1 MB:  curl ${curl_small} s, session dialog ${ours_small} s"
 echo "  1 x 100 MB: curl ${curl_big} s, session dialog ${ours_big} s (${tips:-?} tray-tip updates)"
 echo "  1,000 x 20 kB faxes with AUTH CRAM-MD5: curl ${curl_fax} s, the client's flush ${ours_fax} s"
+echo "  peak working set of the session: ${peak_mid} with 10 MB, ${peak_big} with 100 MB (flat when streamed)"
 verdict "SMTP session / curl, 50 x 1 MB" "$ours_small" "$curl_small" 1.0
 verdict "SMTP session / curl, 1 x 100 MB" "$ours_big" "$curl_big" 1.0
 verdict "client flush / curl, 1,000 faxes of 20 kB" "$ours_fax" "$curl_fax" 1.0
