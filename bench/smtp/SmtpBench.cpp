@@ -4,12 +4,14 @@
 // exit code is 1 when a file was not delivered.
 // With --client first, the real client (Tolvane.exe of the build) flushes the files from its queue
 // with STARTTLS and AUTH CRAM-MD5 as USER PASSWORD; the seconds from its "send queued" command to
-// the end of the flush are printed. Usage: smtp_bench --client PORT CA.DER USER PASSWORD FILE...
+// the end of the flush are printed. The files are the *.msg of a folder (a thousand paths do not
+// fit a command line). Usage: smtp_bench --client PORT CA.DER USER PASSWORD FOLDER
 #include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -74,7 +76,7 @@ double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
 
 int FlushByClient(int argc, char** argv) {
     if (argc < 7 || !Trust(argv[3])) {
-        std::fprintf(stderr, "usage: smtp_bench --client PORT CA.DER USER PASSWORD FILE...\n");
+        std::fprintf(stderr, "usage: smtp_bench --client PORT CA.DER USER PASSWORD FOLDER\n");
         return 2;
     }
     testenv::TempDir root;
@@ -89,11 +91,14 @@ int FlushByClient(int argc, char** argv) {
         store.SetAuthLogon(argv[4]);
         store.SetAuthPassword(argv[5]);
     }
-    for (int i = 6; i < argc; ++i) {
+    const std::string folder = std::string(argv[6]) + "\\";
+    std::vector<std::string> files = testenv::FileNames(folder, "*.msg");
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i < files.size(); ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "FXG%09d.MSG", i - 5);
-        if (!CopyFileA(argv[i], (world.queue + name).c_str(), FALSE)) {
-            std::fprintf(stderr, "cannot copy %s\n", argv[i]);
+        std::snprintf(name, sizeof name, "FXG%09zu.MSG", i + 1);
+        if (!CopyFileA((folder + files[i]).c_str(), (world.queue + name).c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s\n", files[i].c_str());
             return 2;
         }
     }

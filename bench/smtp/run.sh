@@ -17,7 +17,7 @@ mkdir -p "$work/small" "$work/big" "$work/fax"
 
 bash "$peers/exim_up.sh" "$peer" main || { echo "exim did not start"; exit 1; }
 ok=yes
-trap 'bash "$peers/exim_down.sh" "$peer" main; [ "$ok" = yes ] || cat "$work/ours.err" "$work/client.err" >&2; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
+trap 'bash "$peers/exim_down.sh" "$peer" main; [ "$ok" = yes ] || cat "$work/ours.err" "$work/client.err" >&2 2>/dev/null; rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 port="$(cut -d' ' -f1 "$peer/main.ports")"
 
 # Message files as the queue holds them: a header block, then base64 lines of 76 characters.
@@ -47,11 +47,9 @@ ours() {  # files...: seconds inside the program
   for f in "$@"; do args+=("$(winpath "$f")"); done
   wine_cmd wine "$build/bench/smtp/smtp_bench.exe" "$port" "$(winpath "$peer/ca.der")" "${args[@]}" 2>"$work/ours.err" | tr -d '\r'
 }
-client() {  # files...: seconds of the real client's flush of them
-  local args=()
-  for f in "$@"; do args+=("$(winpath "$f")"); done
+client() {  # folder: seconds of the real client's flush of its *.msg files
   wine_cmd wine "$build/bench/smtp/smtp_bench.exe" --client "$port" "$(winpath "$peer/ca.der")" "$user" "$password" \
-    "${args[@]}" 2>"$work/client.err" | tr -d '\r'
+    "$(winpath "$1")" 2>"$work/client.err" | tr -d '\r'
 }
 theirs() {  # [--auth] files...: seconds for one curl per file
   local start end auth=()
@@ -77,7 +75,7 @@ for _ in 1 2; do
 done
 ours_fax=""; curl_fax=""
 for _ in 1 2; do
-  t=$(client "${faxes[@]}") || ok=NO; ours_fax=$(best "$ours_fax" "$t")
+  t=$(client "$work/fax") || ok=NO; ours_fax=$(best "$ours_fax" "$t")
   t=$(theirs --auth "${faxes[@]}") || ok=NO; curl_fax=$(best "$curl_fax" "$t")
 done
 tips=$(tr -d '\r' < "$work/ours.err" | grep -o '[0-9]*$' | tail -1)
