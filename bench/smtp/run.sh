@@ -47,8 +47,8 @@ ours() {  # files...: seconds inside the program
   for f in "$@"; do args+=("$(winpath "$f")"); done
   wine_cmd wine "$build/bench/smtp/smtp_bench.exe" "$port" "$(winpath "$peer/ca.der")" "${args[@]}" 2>"$work/ours.err" | tr -d '\r'
 }
-client() {  # folder: seconds of the real client's flush of its *.msg files
-  wine_cmd wine "$build/bench/smtp/smtp_bench.exe" --client "$port" "$(winpath "$peer/ca.der")" "$user" "$password" \
+client() {  # folder: seconds of the real client's flush of its *.msg files (minutes on a busy machine)
+  WINE_TIMEOUT=3600 wine_cmd wine "$build/bench/smtp/smtp_bench.exe" --client "$port" "$(winpath "$peer/ca.der")" "$user" "$password" \
     "$(winpath "$1")" 2>"$work/client.err" | tr -d '\r'
 }
 theirs() {  # [--auth] files...: seconds for one curl per file
