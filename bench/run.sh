@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmarks, each beside a reference tool in the same run; prints the ratios.
+# Benchmarks, each beside a reference tool in the same run, the two alternating; prints each ratio
+# (ours / reference, lower is better) beside its goal and says which pairs are behind.
 set -uo pipefail
 build="$(realpath "${1:?build directory}")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,11 +18,13 @@ input="$work/input-100M.bin"
 TIMEFORMAT=%R
 # Warm both the page cache and the wine server before timing.
 cat "$input" > /dev/null
-wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" > /dev/null
+{ time wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" \
+    > /dev/null; } 2> "$work/time.txt"
+runs=$(runs_for "$(cat "$work/time.txt")")
 
-# Best of three runs each, the two tools alternating.
+# Best of the runs, the two tools alternating.
 ref_time=""; ours_time=""; inner=""
-for _ in 1 2 3; do
+for _ in $(seq "$runs"); do
   { time base64 -w 60 "$input" > "$work/reference.txt" 2>/dev/null; } 2> "$work/time.txt"
   ref_time=$(best "$ref_time" "$(cat "$work/time.txt")")
   { time wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" \
@@ -33,13 +36,12 @@ done
 # Same text apart from the line ends (ours CR LF, base64 LF).
 if tr -d '\r' < "$work/ours.txt" | cmp -s - "$work/reference.txt"; then same=yes; else same=NO; fi
 
-echo "Base64FileEncoder on 100 MB (60-character lines), best of three runs:"
+echo "Base64FileEncoder on 100 MB (60-character lines), best of $runs runs:"
 echo "  base64 -w 60                     ${ref_time} s"
 echo "  Base64FileEncoder, whole process ${ours_time} s (wine start-up included)"
 echo "  Base64FileEncoder, encoding only ${inner} s (timed inside the program)"
-awk -v o="$ours_time" -v i="$inner" -v r="$ref_time" 'BEGIN {
-  printf "  ratio whole process / base64 = %.2f\n", o / r;
-  printf "  ratio encoding only / base64 = %.2f\n", i / r }'
+verdict "base64 whole process / base64 -w 60" "$ours_time" "$ref_time" 0.32
+awk -v i="$inner" -v r="$ref_time" 'BEGIN { printf "  encoding only / base64 -w 60 = %.2f (no goal)\n", i / r }'
 echo "  output identical apart from CR LF: $same"
 rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"
 

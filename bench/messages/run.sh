@@ -21,8 +21,9 @@ build_once() {
 
 TIMEFORMAT=%R
 ref_time=""; ours=""; ours_whole=""; peak=""
-build_once "$input" > /dev/null
-for _ in 1 2 3; do
+{ time build_once "$input" > /dev/null; } 2> "$build/bench-data/time.txt"
+runs=$(runs_for "$(cat "$build/bench-data/time.txt")")
+for _ in $(seq "$runs"); do
   { time base64 -w 60 "$input" > "$build/bench-data/reference.txt" 2>/dev/null; } 2> "$build/bench-data/time.txt"
   ref_time=$(best "$ref_time" "$(cat "$build/bench-data/time.txt")")
   { time build_once "$input" > "$build/bench-data/inner.txt"; } 2> "$build/bench-data/time.txt"
@@ -36,13 +37,12 @@ if [ -n "$message" ] && tr -d '\r' < "$message" | grep -v -e '^--' -e ':' -e '^$
    cmp -s - "$build/bench-data/reference.txt"; then same=yes; else same=NO; fi
 small_peak=$(build_once "$small" | awk '{ print $2 }')
 
-echo "Fax request with a 100 MB attachment (BuildFaxMessage), best of three runs:"
+echo "Fax request with a 100 MB attachment (BuildFaxMessage), best of $runs runs, alternating:"
 echo "  base64 -w 60                        ${ref_time} s"
 echo "  BuildFaxMessage, whole process      ${ours_whole} s (wine start-up included)"
 echo "  BuildFaxMessage, build only         ${ours} s (timed inside the program)"
-awk -v o="$ours_whole" -v i="$ours" -v r="$ref_time" 'BEGIN {
-  printf "  ratio whole process / base64 = %.2f\n", o / r;
-  printf "  ratio build only / base64    = %.2f (goal 1.2 or less)\n", i / r }'
+verdict "fax request whole process / base64 -w 60" "$ours_whole" "$ref_time" 0.57
+awk -v i="$ours" -v r="$ref_time" 'BEGIN { printf "  build only / base64 -w 60 = %.2f (no goal)\n", i / r }'
 echo "  peak working set: ${small_peak} MB with 10 MB, ${peak} MB with 100 MB (flat when streamed)"
 echo "  attachment body identical to base64 -w 60 apart from CR LF: $same"
 rm -rf "$work" "$build/bench-data/reference.txt" "$build/bench-data/time.txt" "$build/bench-data/inner.txt"

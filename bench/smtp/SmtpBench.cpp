@@ -1,11 +1,17 @@
 // Sends message files through the SMTP session dialog (hidden) to a server over STARTTLS and
-// prints the seconds the run took. Usage: smtp_bench PORT CA.DER FILE...
+// prints the seconds the run took (and its peak working set on stderr). Usage: smtp_bench PORT CA.DER FILE...
 // The files are copied into a fresh queue first (the session deletes what it delivered); the
 // exit code is 1 when a file was not delivered.
+// With --client first, the real client (Tolvane.exe of the build) flushes the files from its queue
+// with STARTTLS and AUTH CRAM-MD5 as USER PASSWORD; the seconds from its "send queued" command to
+// the end of the flush are printed. The files are the *.msg of a folder (a thousand paths do not
+// fit a command line). Usage: smtp_bench --client PORT CA.DER USER PASSWORD FOLDER
 #include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -20,6 +26,7 @@
 #include "KVClient/transport/MainPaneLink.h"
 #include "KVClient/transport/SecurityProvider_win.h"
 #include "KVClient/transport/SmtpWnd.h"
+#include "app/ClientProcess.h"
 
 namespace {
 
@@ -61,9 +68,72 @@ bool Trust(const char* derPath) {
     return ok;
 }
 
+double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+int FlushByClient(int argc, char** argv) {
+    if (argc < 7 || !Trust(argv[3])) {
+        std::fprintf(stderr, "usage: smtp_bench --client PORT CA.DER USER PASSWORD FOLDER\n");
+        return 2;
+    }
+    testenv::TempDir root;
+    clienttest::ClientWorld world(root.Path());
+    CreateDirectoryA(world.queue.c_str(), nullptr);
+    {
+        SettingsStore store(world.Ini().c_str());
+        world.UseMailServer("localhost", argv[2], true);
+        world.Set("Domain", "PellinorPath", "");
+        world.Set("FaxParms", "RequireAUTH", "Yes");
+        world.Set("Personal", "Email", "bench@client.test");
+        store.SetAuthLogon(argv[4]);
+        store.SetAuthPassword(argv[5]);
+    }
+    const std::string folder = std::string(argv[6]) + "\\";
+    std::vector<std::string> files = testenv::FileNames(folder, "*.msg");
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i < files.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09zu.MSG", i + 1);
+        if (!CopyFileA((folder + files[i]).c_str(), (world.queue + name).c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s\n", files[i].c_str());
+            return 2;
+        }
+    }
+    clienttest::ClientProcess client;
+    if (!client.Start(world)) {
+        std::fprintf(stderr, "the client did not start\n");
+        return 2;
+    }
+    const HWND pane = client.WaitForPane();
+    if (!pane) {
+        std::fprintf(stderr, "no working window\n");
+        return 2;
+    }
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    DWORD_PTR answer = 0;
+    // The command returns when the flush has ended.
+    const bool ran = SendMessageTimeoutA(pane, WM_COMMAND, clienttest::kSendQueued, 0, SMTO_NORMAL, 3600000, &answer) != 0;
+    QueryPerformanceCounter(&end);
+    const size_t left = clienttest::FileNames(world.queue, "FXG*").size();
+    const size_t notices = clienttest::DialogsOf(client.Pid()).size();
+    client.Stop();
+    std::printf("%.3f\n", Seconds(start, end));
+    if (!ran || left || notices) {
+        std::fprintf(stderr, "flush %s, %zu files left, %zu notices\n", ran ? "ended" : "did not end", left, notices);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--client")
+        return FlushByClient(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: smtp_bench PORT CA.DER FILE...\n");
         return 2;
@@ -106,8 +176,7 @@ int main(int argc, char** argv) {
         pane.queue.push_back(path);
     }
     const std::deque<std::string> sent = pane.queue;
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
     {
         SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
@@ -121,7 +190,10 @@ int main(int argc, char** argv) {
             DeleteFileA(path.c_str());
         }
     SettingsStore::SetInstance(nullptr);
-    std::printf("%.3f\n", static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    std::printf("%.3f\n", Seconds(start, end));
+    PROCESS_MEMORY_COUNTERS memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::fprintf(stderr, "peak working set: %.1f MB\n", static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0));
     std::fprintf(stderr, "progress updates of the tray tip: %ld\n", pane.tips);
     return left == 0 && pane.failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <string>
@@ -145,6 +146,7 @@ void SmtpDelivery::DeliverOne(const std::string& address, bool login, bool tls) 
     EXPECT_EQ(session_->LoggedStart("SSL negotiation successful"), tls) << Transcript();
     EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
     EXPECT_TRUE(session_->Logged(login ? "AUTH LOGIN" : "AUTH CRAM-MD5")) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("MAIL From:<taro@example.com>")) << "the sender record's address\n" << Transcript();
 }
 
 TEST_F(SmtpDelivery, PlainAndStartTlsWithEitherMechanism) {
@@ -260,6 +262,7 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
         // An over-long reply is a failed session like any other, in plain text and through TLS.
         {"longreply", false, {"Receive buffer overrun!  Aborting session!"}},
         {"longtls", false, {"SSL negotiation successful", "Receive buffer error, aborting.  Message cannot be delivered."}},
+        {"manylines", false, {"The server's reply has too many lines: the session ends.", "QUIT"}},
     };
     Put("Timeouts", "Protocol", "3");
     Put("FaxParms", "RequireAUTH", "No");
@@ -278,6 +281,34 @@ TEST_F(SmtpDelivery, ScriptedReplies) {
             ExpectKeptWithNotice(path);
             DeleteFileA(path.c_str());
         }
+    }
+}
+
+// A server that answers the mechanism's last step with yet another challenge does not hold the
+// session: it ends as a failure after one answer to each step.
+TEST_F(SmtpDelivery, AChallengeAfterTheLastAuthStepEndsTheSession) {
+    struct Case {
+        const char* mechanism;
+        const char* heloDomain;
+        size_t answers;  // lines the client sends to challenges
+    };
+    const Case cases[] = {{"CRAM-MD5", "client.test", 1}, {"LOGIN", "login.client.test", 2}};
+    Put("MailServer", "SSLSendWithSTARTTLS", "No");
+    UsePort(peer::ScriptedPort("auth334"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mechanism);
+        link_.notices.clear();
+        Put("Domain", "HeloDomainName", c.heloDomain);
+        const std::string path = QueueFax(std::string("auth334@scripted.test"));
+        Deliver({path});
+        EXPECT_TRUE(session_->LoggedStart(std::string("AUTH ") + c.mechanism)) << Transcript();
+        size_t challenges = 0;
+        for (const std::string& t : session_->texts)
+            challenges += t.rfind("334 ", 0) == 0;
+        EXPECT_EQ(challenges, c.answers + 1) << Transcript();
+        EXPECT_TRUE(session_->LoggedStart("The server asked for more after the last AUTH step")) << Transcript();
+        ExpectKeptWithNotice(path);
+        DeleteFileA(path.c_str());
     }
 }
 
@@ -339,6 +370,53 @@ TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
     ExpectArrived(secondText, "second-of-two@peer.test", "cram faxuser", true);
     ExpectRemoved(second);
     EXPECT_TRUE(link_.queue.empty());
+}
+
+// Messages that fail before any socket event (no server named, no time to connect) each end with
+// their notice, however many are queued, and the run closes with every file still queued.
+TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* connectSeconds;
+        bool dialog;  // the session dialog, else the stand-in window
+    };
+    const Case cases[] = {
+        {"no server", "", "10", false},
+        {"no time to connect, session dialog", "127.0.0.1", "0", true},
+    };
+    constexpr int kFiles = 2000;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", i + 1);
+        paths.push_back(queue_ + name);
+        ASSERT_TRUE(testenv::WriteFileBytes(paths.back(), "From: taro@example.com\r\nX-Pellinor-Deliver-To: fax@peer.test\r\n"
+                                                          "Subject: " + std::to_string(i) + "\r\n\r\nbody\r\n"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("MailServer", "Server", c.server);
+        Put("Timeouts", "Connect", c.connectSeconds);
+        link_.notices.clear();
+        link_.queue.assign(paths.begin(), paths.end());
+        if (c.dialog) {
+            SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
+            EXPECT_EQ(session.Execute(), IDOK);
+        } else {
+            session_ = std::make_unique<SmtpDouble>(ReadSessionSettings(*store_));
+            ASSERT_TRUE(session_->Run());
+        }
+        ASSERT_EQ(link_.notices.size(), paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(link_.notices[i].file, paths[i]);
+            EXPECT_TRUE(FileExists(paths[i].c_str())) << paths[i];
+            EXPECT_FALSE(FileExists(LockFileName(paths[i].c_str()).c_str())) << paths[i];
+        }
+        EXPECT_TRUE(link_.queue.empty());
+    }
+    for (const std::string& p : paths)
+        DeleteFileA(p.c_str());
 }
 
 TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {

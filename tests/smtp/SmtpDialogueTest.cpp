@@ -83,6 +83,17 @@ TEST(SmtpDialogue, Paths) {
          {"> EHLO client.example", "> AUTH CRAM-MD5", "> dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw",
           "> MAIL From:<taro@example.com>"},
          false},
+        {"CRAM-MD5: a challenge after the response ends the session", Settings(true), {"a@x.test"}, false,
+         {"220 hello", "250 AUTH CRAM-MD5", "334 PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+",
+          "334 PDE+"},
+         {"> EHLO client.example", "> AUTH CRAM-MD5", "> dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw",
+          "log The server asked for more after the last AUTH step: the session ends.", "> QUIT", "end"},
+         false},
+        {"LOGIN: a challenge after the password ends the session", Settings(true, false), {"a@x.test"}, false,
+         {"220 hello", "250 AUTH LOGIN", "334 VXNlcm5hbWU6", "334 UGFzc3dvcmQ6", "334 UGFzc3dvcmQ6"},
+         {"> EHLO client.example", "> AUTH LOGIN", "> dGlt", "> (secret) dGFuc3RhYWZ0YW5zdGFhZg==",
+          "log The server asked for more after the last AUTH step: the session ends.", "> QUIT", "end"},
+         false},
         {"lower-case offer", Settings(true, false), {"a@x.test"}, false,
          {"220 hello", "250 auth login"}, {"> EHLO client.example", "> AUTH LOGIN"}, false},
         {"RequireAUTH No sends no AUTH", Settings(false), {"a@x.test"}, false,
@@ -151,6 +162,21 @@ TEST(SmtpDialogue, Paths) {
         EXPECT_EQ(Feed(d, c.replies), c.expected);
         EXPECT_EQ(d.IsDelivered(), c.delivered);
     }
+}
+
+// A reply of up to 1,000 lines is read; the 1,000th continuation line ends the session, and the
+// count starts again with every reply.
+TEST(SmtpDialogue, TheLinesOfOneReplyAreBounded) {
+    SmtpDialogue d;
+    d.Start(Settings(), {"a@x.test"}, false);
+    Lines longest{"220 hello"};
+    longest.insert(longest.end(), 999, "250-SIZE 0");
+    longest.push_back("250 ok");
+    EXPECT_EQ(Feed(d, longest), (Lines{"> EHLO client.example", "> MAIL From:<taro@example.com>"}));
+    Lines tooLong(999, "250-more");
+    EXPECT_EQ(Feed(d, tooLong), Lines{});
+    EXPECT_EQ(Feed(d, {"250-one too many"}),
+              (Lines{"log The server's reply has too many lines: the session ends.", "> QUIT", "end"}));
 }
 
 // The password is wiped once it has gone out, or when the connection ends without it.

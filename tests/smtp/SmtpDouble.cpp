@@ -28,8 +28,7 @@ bool SmtpDouble::Run() {
 bool SmtpDouble::HandleMessage(UINT message, WPARAM wParam) {
     switch (message) {
     case UM_NEXT_MESSAGE:
-        if (!protocol.StartNextMessage())
-            closed = true;
+        protocol.OnNextMessage();
         return true;
     case WM_TIMER:
         if (wParam == UM_COUNTDOWN_TICK)

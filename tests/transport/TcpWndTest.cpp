@@ -125,13 +125,13 @@ TEST_F(TcpWndTest, UnknownHostAndRefusedConnectionEndTheSession) {
         ScriptedTcpWnd wnd(IDD_TCP_HIDDEN, "no-such-host.invalid", 25);
         EXPECT_EQ(wnd.Execute(), IDOK);
         EXPECT_TRUE(wnd.Shows("Can't find a host to transact mail with!"));
-        EXPECT_TRUE(wnd.Shows(OWL::TSocketError(WSAHOST_NOT_FOUND).GetReasonString()));
+        EXPECT_TRUE(wnd.Shows("The host was not found."));
     }
     {
         ScriptedTcpWnd wnd(IDD_TCP_HIDDEN, "127.0.0.1", loopback::UnusedPort());
         EXPECT_EQ(wnd.Execute(), IDOK);
         EXPECT_EQ(wnd.ends, 1);
-        EXPECT_TRUE(wnd.Shows(OWL::TSocketError(WSAECONNREFUSED).GetReasonString()));
+        EXPECT_TRUE(wnd.Shows("The connection was refused."));
     }
 }
 

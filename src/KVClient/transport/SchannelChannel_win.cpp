@@ -191,6 +191,8 @@ void SchannelChannel::Complete() {
     if (sspi.QueryContextAttributesA(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes) == SEC_E_OK) {
         header_ = sizes.cbHeader;
         trailer_ = sizes.cbTrailer;
+        if (sizes.cbMaximumMessage > 0)
+            recordData_ = std::min<size_t>(kMaxRecordData, sizes.cbMaximumMessage);
     }
     established_ = true;
 }
@@ -224,10 +226,11 @@ bool SchannelChannel::Open(std::string& plain) {
 bool SchannelChannel::Seal(const char* data, size_t length, std::string& out) {
     if (!established_)
         return false;
-    std::vector<char> record(header_ + kMaxRecordData + trailer_);
+    std::vector<char> record(header_ + recordData_ + trailer_);
+    out.reserve(out.size() + length + (length / recordData_ + 1) * (header_ + trailer_));
     size_t done = 0;
     do {
-        const size_t part = std::min(kMaxRecordData, length - done);
+        const size_t part = std::min(recordData_, length - done);
         std::copy(data + done, data + done + part, record.data() + header_);
         SecBuffer buffers[4] = {Buffer(SECBUFFER_STREAM_HEADER, record.data(), header_),
                                 Buffer(SECBUFFER_DATA, record.data() + header_, static_cast<unsigned long>(part)),

@@ -15,8 +15,9 @@ public:
     using Log = std::function<void(const std::string& line)>;
     // Bytes a channel keeps of received data that it cannot use yet (one record or token).
     static constexpr size_t kReceiveBufferSize = 16673;
-    // Plain text per record.
-    static constexpr size_t kMaxRecordData = 5668;
+    // Plain text per record: the protocol's largest (fewer records, fewer sends); smaller when the
+    // provider says so.
+    static constexpr size_t kMaxRecordData = 16384;
 
     // serverName: the configured server, which the certificate must name.
     SchannelChannel(std::string serverName, Log log);
@@ -50,4 +51,5 @@ private:
     std::string input_;
     unsigned long header_ = 5;
     unsigned long trailer_ = 16;
+    size_t recordData_ = kMaxRecordData;
 };

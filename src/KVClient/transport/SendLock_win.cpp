@@ -19,8 +19,9 @@ bool SendLock::Claim(const char* messagePath) {
     }
     static const char kText[] = "Lockcount=1\r\n";
     DWORD written = 0;
+    // Other processes see the lock as soon as it exists; it is not forced to the disk (that cost
+    // more than the rest of a failed message's work).
     WriteFile(handle_.Get(), kText, sizeof kText - 1, &written, nullptr);
-    FlushFileBuffers(handle_.Get());
     return true;
 }
 

@@ -45,6 +45,8 @@ std::string Base64Line(const std::string& text) {
 constexpr char kNoRecipient[] = "No delivery address in the message: it is not sent.";
 constexpr char kRecipientTooLong[] = "Delivery address too long for the RCPT command: the message is not sent.";
 constexpr char kStartTlsRefused[] = "STARTTLS was refused: the session ends without sending anything in plain text.";
+constexpr char kAuthTooLong[] = "The server asked for more after the last AUTH step: the session ends.";
+constexpr char kReplyTooLong[] = "The server's reply has too many lines: the session ends.";
 constexpr char kNoPlainLogin[] =
     "STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.";
 
@@ -67,7 +69,8 @@ void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> 
     recipients_.assign(recipients.begin(), recipients.end());
     canStartTls_ = canStartTls;
     state_ = 0;
-    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = false;
+    replyLines_ = 0;
+    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = false;
 }
 
 std::string SmtpDialogue::FormatCommand(unsigned id, int code, const char* argument) {
@@ -165,9 +168,15 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         start = line.size();
     const std::string code = line.substr(start, 4);
     if (code.size() == 4 && code[3] == '-') {
+        if (++replyLines_ >= kMaxReplyLines) {
+            actions.push_back({SmtpAction::Log, kReplyTooLong});
+            Quit(actions);
+            return actions;
+        }
         ParseEhloLine(line);
         return actions;
     }
+    replyLines_ = 0;
     const int reply = std::atoi(code.c_str());
     switch (reply) {
     case 220:
@@ -229,12 +238,18 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         }
     case 334: {
         const std::string challengeText = line.size() > 4 ? line.substr(4) : std::string();
+        if (authAnswered_) {
+            // The mechanism's last step is done: another challenge would go on for ever.
+            actions.push_back({SmtpAction::Log, kAuthTooLong});
+            break;
+        }
         if (cram_ && state_ == SMTP_STATE_AUTH) {
             Base64Decoder decoder;
             const std::string challenge = decoder.DecodeLine(challengeText.c_str());
             char digest[33];
             HmacMd5Hex(settings_.password.c_str(), challenge.c_str(), digest);
             ForgetPassword();
+            authAnswered_ = true;
             actions.push_back({SmtpAction::Send, Base64Line(settings_.logon + " " + digest)});
             SecureZeroMemory(digest, sizeof digest);
             return actions;
@@ -247,6 +262,7 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         if (!cram_ && login_ && state_ == SMTP_STATE_AUTH_USER) {
             actions.push_back({SmtpAction::SendSecret, Base64Line(settings_.password)});
             ForgetPassword();
+            authAnswered_ = true;
             return actions;
         }
         break;

@@ -40,6 +40,8 @@ public:
 
     static constexpr size_t kCommandSize = 512;   // a command line with its CR LF and NUL
     static constexpr size_t kLineCopySize = 509;  // characters of a reply line kept
+    // Lines of one reply; real servers send a few dozen at most. A longer reply ends the session.
+    static constexpr int kMaxReplyLines = 1000;
 
     // The AUTH password is wiped as soon as it has been used (or the connection ends without it).
     void ForgetPassword();
@@ -86,4 +88,6 @@ private:
     bool startTls_ = false;
     bool tlsOn_ = false;
     bool delivered_ = false;
+    bool authAnswered_ = false;  // the mechanism's last step was sent
+    int replyLines_ = 0;         // continuation lines of the reply being read
 };

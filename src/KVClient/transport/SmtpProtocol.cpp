@@ -31,9 +31,11 @@ std::string Format(UINT id, Args... args) {
 SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     SmtpSettings s;
     s.heloDomain = store.GetHeloDomainName();
-    PersonalInfo sender{};
-    sender.Load(store);
-    s.sender = sender.Email;
+    // The sender record's e-mail address alone: the whole record (and its fax password) per
+    // message cost more than the rest of the message's preparation.
+    char email[sizeof PersonalInfo::Email];
+    GetPrivateProfileStringA("Personal", "Email", "", email, sizeof email, store.IniPath());
+    s.sender = email;
     s.logon = store.GetAuthLogon();
     s.password = store.GetAuthPassword();
     store.WipeSharedResult();  // the settings hold the only copy
@@ -237,7 +239,7 @@ std::string SmtpProtocol::NoticeText(const std::string& server, const std::vecto
 }
 
 void SmtpProtocol::EndSession() {
-    if (!running_)
+    if (!running_ || nextDue_)
         return;
     session_.CloseUploadFile();
     session_.SetOver(true);
@@ -254,8 +256,28 @@ void SmtpProtocol::EndSession() {
         if (MainPaneLink* link = GetMainPaneLink())
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
     }
+    // The next message starts from the window's message loop: a message that fails at once (no
+    // server, no socket) would otherwise end here again one level deeper, once per queued file.
+    nextDue_ = true;
+    if (!PostMessageA(session_.WindowHandle(), UM_NEXT_MESSAGE, 0, 0)) {
+        nextDue_ = false;
+        FinishRun();  // what is left stays queued for the next flush
+    }
+}
+
+void SmtpProtocol::OnNextMessage() {
+    if (!nextDue_)
+        return;  // the run was cancelled meanwhile
+    nextDue_ = false;
     if (StartNextMessage())
         return;
+    if (running_)
+        FinishRun();
+    else
+        window_.CloseRun();  // nothing was queued
+}
+
+void SmtpProtocol::FinishRun() {
     running_ = false;
     session_.OnReset(0);
     session_.StopTicks();
@@ -279,6 +301,7 @@ void SmtpProtocol::CancelSession() {
             return;
     }
     running_ = false;
+    nextDue_ = false;
     session_.SetOver(true);
     dialogue_.ForgetPassword();
     session_.CloseUploadFile();

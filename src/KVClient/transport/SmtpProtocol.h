@@ -5,7 +5,7 @@
 //
 // The session class (SmtpWnd) forwards its protocol operations here: EndSession, CancelSession,
 // ProcessReply, ReportSocketError, OnTimeout, OnTlsEstablished, CanStartTls, CreateTlsChannel,
-// and UM_NEXT_MESSAGE to StartNextMessage. What only a window can do comes through SmtpWindow.
+// and UM_NEXT_MESSAGE to OnNextMessage. What only a window can do comes through SmtpWindow.
 #pragma once
 #include <windows.h>
 
@@ -19,7 +19,7 @@
 
 class TcpSession;
 
-constexpr UINT UM_NEXT_MESSAGE = 920;  // posted by the session window's set-up
+constexpr UINT UM_NEXT_MESSAGE = 920;  // posted by the session window's set-up and by EndSession
 
 class SmtpWindow {
 public:
@@ -41,6 +41,8 @@ public:
     SmtpProtocol(const SmtpProtocol&) = delete;
     SmtpProtocol& operator=(const SmtpProtocol&) = delete;
 
+    // UM_NEXT_MESSAGE: the next queued file, or the end of the run when none is left.
+    void OnNextMessage();
     // The next queued file, claimed, prepared and connecting; false when none is left.
     bool StartNextMessage();
 
@@ -68,6 +70,7 @@ private:
     void Send(const std::string& command, bool logged);
     void RemoveDeliveredFile();
     void End();
+    void FinishRun();
     void Log(const std::string& text);
 
     TcpSession& session_;
@@ -78,4 +81,5 @@ private:
     unsigned message_ = 0;  // counts messages started: actions of an ended one stop
     bool lastSucceeded_ = false;
     bool running_ = false;
+    bool nextDue_ = true;  // UM_NEXT_MESSAGE is posted and not yet handled
 };

@@ -18,9 +18,7 @@ void SmtpWnd::SetupWindow() {
 }
 
 LRESULT SmtpWnd::EvNextMessage(WPARAM, LPARAM) {
-    // Nothing (left) to send: the run ends at once.
-    if (!protocol_.StartNextMessage())
-        CloseRun();
+    protocol_.OnNextMessage();
     return 0;
 }
 

@@ -413,8 +413,8 @@ bool TcpSession::Enqueue(const char* data, size_t length) {
 }
 
 bool TcpSession::EnqueueNextChunk() {
-    char chunk[UploadEncoder::kChunkSize];
-    upload_.read(chunk, sizeof chunk);
+    uploadChunk_.resize(kUploadBatch);
+    upload_.read(uploadChunk_.data(), static_cast<std::streamsize>(uploadChunk_.size()));
     const size_t got = static_cast<size_t>(upload_.gcount());
     if (upload_.bad()) {
         // Without its terminator the server drops the partial message.
@@ -423,10 +423,10 @@ bool TcpSession::EnqueueNextChunk() {
         return false;
     }
     const bool last = upload_.eof();
-    std::string prepared;
-    encoder_.Encode(chunk, got, last, prepared);
+    prepared_.clear();
+    encoder_.Encode(uploadChunk_.data(), got, last, prepared_);
     uploadReadDone_ = last;
-    return Enqueue(prepared.data(), prepared.size());
+    return Enqueue(prepared_.data(), prepared_.size());
 }
 
 bool TcpSession::BeginUpload(const char* path) {
@@ -438,6 +438,7 @@ bool TcpSession::BeginUpload(const char* path) {
     uploadSize_ = static_cast<long>(GetFileSizeOf(path));
     uploadReadDone_ = false;
     encoder_.Reset();
+    prepared_.reserve(kUploadBatch + kUploadBatch / 8);
     bytes_ = 0;
     elapsed_ = 0;
     lastProgress_ = GetTickCount64();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/transport/OutgoingQueue.h"
@@ -197,9 +198,13 @@ private:
     long uploadSize_ = 0;
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
+    std::vector<char> uploadChunk_;
+    std::string prepared_;
     long bytes_ = 0;
     static constexpr ULONGLONG kProgressIntervalMs = 250;
-    static constexpr size_t kUploadBatch = 65536;
+    // Read from the file, stuffed and sealed at once: one read, one encoding pass and a few full
+    // TLS records per batch, and few large sends.
+    static constexpr size_t kUploadBatch = 262144;
     ULONGLONG lastProgress_ = 0;
     long idleBudget_ = 0;
     long connectBudget_ = 0;

@@ -1,5 +1,7 @@
 #include "KVClient/transport/UploadEncoder.h"
 
+#include <cstring>
+
 void UploadEncoder::Reset() {
     lineStart_ = true;
     previous_ = 0;
@@ -8,13 +10,18 @@ void UploadEncoder::Reset() {
 void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::string& out) {
     if (last && length >= 3 && chunk[length - 3] == '\r' && chunk[length - 2] == '\n' && chunk[length - 1] == '.')
         --length;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = chunk[i];
-        if (lineStart_ && c == '.')
+    // Whole lines at a time: only the first byte of a line can need a second ".".
+    size_t at = 0;
+    while (at < length) {
+        if (lineStart_ && chunk[at] == '.')
             out.push_back('.');
-        out.push_back(c);
-        lineStart_ = previous_ == '\r' && c == '\n';
-        previous_ = c;
+        const void* lf = std::memchr(chunk + at, '\n', length - at);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - chunk) + 1 : length;
+        out.append(chunk + at, end - at);
+        const char beforeLast = end - at >= 2 ? chunk[end - 2] : previous_;
+        lineStart_ = lf && beforeLast == '\r';
+        previous_ = chunk[end - 1];
+        at = end;
     }
     if (last)
         out.append("\r\n.\r\n");

@@ -14,6 +14,9 @@ every listener is up; runs until it is killed.
   starttls454     offers STARTTLS and AUTH LOGIN, refuses STARTTLS, takes AUTH and the message
   loginonly       offers AUTH LOGIN without STARTTLS, takes AUTH and the message
   tls11           offers STARTTLS and speaks TLS 1.0 and 1.1 only
+  auth334         offers AUTH CRAM-MD5 (AUTH LOGIN to an EHLO name starting with "login") and
+                  answers every AUTH step with another 334, up to 500 times
+  manylines       answers EHLO with 100,000 "250-" lines before its last line
 """
 import socket
 import socketserver
@@ -84,6 +87,11 @@ class Dialogue(socketserver.StreamRequestHandler):
                     self.send("250-scripted\r\n250-AUTH LOGIN\r\n250 STARTTLS\r\n")
                 elif s == "loginonly":
                     self.send("250-scripted\r\n250 AUTH LOGIN\r\n")
+                elif s == "auth334":
+                    login = command[5:].lower().startswith("login")
+                    self.send("250-scripted\r\n250 AUTH %s\r\n" % ("LOGIN" if login else "CRAM-MD5"))
+                elif s == "manylines":
+                    self.send("250-scripted\r\n" * 100000 + "250 ok\r\n")
                 else:
                     self.send("250 scripted\r\n")
             elif verb == "HELO":
@@ -100,6 +108,11 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.send("334 UGFzc3dvcmQ6\r\n")
                 self.line()
                 self.send("235 ok\r\n")
+            elif verb == "AUTH" and s == "auth334":
+                for _ in range(500):
+                    self.send("334 PDE+\r\n")
+                    self.line()
+                self.send("535 enough\r\n")
             elif verb == "STAR" and s in ("injection", "longtls", "tls11"):
                 self.send("220 go ahead\r\n250 injected before TLS\r\n" if s == "injection" else "220 go ahead\r\n")
                 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -137,7 +150,7 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
-             "longreply", "longtls", "starttls454", "loginonly", "tls11"]
+             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines"]
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
