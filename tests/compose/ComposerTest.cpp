@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 
 using namespace composetest;
 
@@ -143,7 +144,8 @@ TEST_F(ComposerTest, ValidationFailuresKeepTheComposerOpenOnThePageWithItsMessag
         std::function<void()> fill;
         UINT message;
         int slot;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"no recipient", [] {}, IDS_NO_RECIPIENT, kSlotParameters},
         {"a time without a date",
          [] {
@@ -161,6 +163,21 @@ TEST_F(ComposerTest, ValidationFailuresKeepTheComposerOpenOnThePageWithItsMessag
          },
          IDS_SCHEDULE_DATE_NEEDED, kSlotScheduler},
     };
+    cases.push_back({"a chosen cover page whose path is longer than the cover page's path field",
+                     [this] {
+                         // A 244-character name, and a path of 275 characters where the folder allows it.
+                         const size_t nameLength = std::min<size_t>(244, 275 - covers_.size());
+                         const std::string name = std::string(nameLength - 4, 'c') + ".cpe";
+                         const std::string path = "\\\\?\\" + covers_ + name;
+                         std::wstring wide(path.begin(), path.end());
+                         ScopedKernelHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+                         ASSERT_TRUE(file);
+                         AddRecipient("555-0101");
+                         Show(kSlotCoverPages);
+                         Click(Composer.CoverPages, IDC_SPECIFIC_COVER);
+                     },
+                     IDS_COVER_PATH_TOO_LONG, kSlotCoverPages});
     for (const Case& c : cases) {
         dlgtest::MessageBoxCatcher::Boxes().clear();
         UIDialog* current = nullptr;

@@ -7,6 +7,7 @@
 #include "KVClient/app/compose/FaxSheet.h"
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/PathText.h"
 #include "KVClient/foundation/Process.h"
 #include "KVClient/foundation/ScopedHandle.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kCoverEditorProgram = "PLACKWEN.EXE";
 constexpr size_t kCoverNameLimit = 254;
+// The cover page's path field (the preview's job record) holds 254 characters and a terminator.
+constexpr size_t kCoverPathMax = 254;
 
 std::string CoverDirectory() { return SettingsStore::Instance().GetCoverPagesDirectory(); }
 
@@ -131,12 +134,20 @@ void FaxCoverPages::CmPageShown() {
     }
 }
 
-bool FaxCoverPages::Validate(std::string&) {
+bool FaxCoverPages::Validate(std::string& error) {
     TransferData(OWL::TTransferDirection::GetData);
     if (data_->SpecificCoverPage && data_->CoverPages.SelIndices.size() != 1) {
         data_->SpecificCoverPage = 0;
         data_->DefaultCoverPage = 1;
         TransferData(OWL::TTransferDirection::SetData);
+    }
+    // A chosen cover page is sent, or the user is told why it cannot be: a path longer than the
+    // cover page's path field can neither be previewed nor attached.
+    const int index = data_->CoverPages.GetSelIndex();
+    if (data_->SpecificCoverPage && index >= 0 && static_cast<size_t>(index) < data_->CoverPages.Strings.size() &&
+        CoverDirectory().size() + data_->CoverPages.Strings[index].size() > kCoverPathMax) {
+        error = LoadResString(IDS_COVER_PATH_TOO_LONG);
+        return false;
     }
     return true;
 }
