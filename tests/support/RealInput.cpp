@@ -70,9 +70,20 @@ bool ClickWindow(HWND window) {
     return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-bool PressKeys(const std::string& keys) { return RunXdotool("key --delay 30 " + keys); }
+// With no window manager the X server sends keys to the window under the pointer: the pointer goes
+// over the window in front first, or the keys would reach whatever an earlier click left it on.
+static std::string PointerToForeground() {
+    RECT r{};
+    HWND front = GetForegroundWindow();
+    if (!front || !GetWindowRect(front, &r))
+        return "";
+    return "mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) +
+           " sleep 0.1 ";
+}
 
-bool TypeText(const std::string& text) { return RunXdotool("type --delay 20 '" + text + "'"); }
+bool PressKeys(const std::string& keys) { return RunXdotool(PointerToForeground() + "key --delay 30 " + keys); }
+
+bool TypeText(const std::string& text) { return RunXdotool(PointerToForeground() + "type --delay 20 '" + text + "'"); }
 
 HWND FocusOfThreadOf(HWND window) { return ThreadInfoOf(window).hwndFocus; }
 
