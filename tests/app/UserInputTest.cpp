@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/EditorWindow.h"
 #include "broadcast/PrintingDoubles.h"
 #include "broadcast/WizardDriver.h"
+#include "owl/GdiHandles.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -258,6 +261,132 @@ TEST(BroadcastWizardKeyboard, CentredAndEveryPageAnswersEnterEscAndBack) {
     ASSERT_TRUE(testenv::PressKeys("Return"));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000)) << "Enter on the last page finishes";
     EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "*.MSG").size() + FileNames(world.pickup, "*.MSG").size() == 1; }));
+}
+
+// ---- the contacts menu ---------------------------------------------------------------------
+
+constexpr int kInputContacts = 3507;  // the e-mail prompt's Contacts button
+
+// The client's contacts menu once it shows, or null.
+HWND WaitForPopupMenu(DWORD pid) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == pid && IsWindowVisible(w)) {
+                found = w;
+                return true;
+            }
+        }
+        return false;
+    }, 10000);
+    return found;
+}
+
+// The menu's items as the screen shows them, top to bottom: true for an item drawn in the menu's
+// text colour (a usable item), false for one drawn only in the grey of a greyed item. An item is
+// a band of at least five rows that differ from the menu's background (a separator is thinner).
+std::vector<bool> ItemsShownUsable(HWND menu) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    OWL::WindowDC screen(nullptr);
+    OWL::MemoryDC memory(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    OWL::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || width <= 8 || height <= 8)
+        return {};
+    {
+        OWL::SelectGuard select(memory, bitmap.Get());
+        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    }
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    const COLORREF back = GetSysColor(COLOR_MENU);
+    const uint32_t background = GetRValue(back) << 16 | GetGValue(back) << 8 | GetBValue(back);
+    // The darkest pixel of each row inside the border (255: only background).
+    std::vector<int> darkest(height, 255);
+    for (int y = 4; y < height - 4; ++y)
+        for (int x = 4; x < width - 4; ++x) {
+            const uint32_t p = pixels[y * width + x] & 0xFFFFFF;
+            if (p != background)
+                darkest[y] = std::min<int>(darkest[y], std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}));
+        }
+    std::vector<bool> items;
+    for (int y = 0; y < height;) {
+        if (darkest[y] == 255) {
+            ++y;
+            continue;
+        }
+        int end = y, dark = 255;
+        for (; end < height && darkest[end] != 255; ++end)
+            dark = std::min(dark, darkest[end]);
+        if (end - y >= 5)
+            items.push_back(dark < 64);  // black text; a greyed item's darkest is its grey
+        y = end;
+    }
+    return items;
+}
+
+// Opens the contacts menu with a real click on the button, reads it off the screen, closes it with
+// Esc.
+std::vector<bool> ContactsMenuOf(HWND button, DWORD pid) {
+    if (!testenv::ClickWindow(button))
+        return {};
+    HWND menu = WaitForPopupMenu(pid);
+    if (!menu)
+        return {};
+    std::vector<bool> items;
+    // Drawn once shown: read until both items stand on the screen.
+    WaitUntil([&] { return (items = ItemsShownUsable(menu)).size() == 2; }, 5000);
+    testenv::PressKeys("Escape");
+    WaitUntil([&] { return !IsWindowVisible(menu); }, 10000);
+    return items;
+}
+
+// Every item of the contacts menu starts an outside program: greyed while its program is missing
+// (the first item's is the provider's, here the address-book tool), on the recipients page and in
+// the e-mail prompt alike.
+TEST(ContactsMenu, AnItemIsGreyedWhileItsProgramIsMissing) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("Personal", "ContactsProvider", "qeb.exe");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    const auto place = [&](const char* program, bool present) {
+        const std::string target = world.program + program;
+        if (present)
+            ASSERT_TRUE(CopyFileA((testenv::BinaryDir() + "\\tests\\fakes\\" + program).c_str(), target.c_str(), FALSE));
+        else
+            DeleteFileA(target.c_str());
+    };
+    static const struct {
+        bool tool, viewer;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("tool ") + (c.tool ? "present" : "missing") + ", viewer " +
+                     (c.viewer ? "present" : "missing"));
+        place("Qeb.exe", c.tool);
+        place("Orneby.exe", c.viewer);
+        const std::vector<bool> expected{c.tool, c.viewer};
+        EXPECT_EQ(expected, ContactsMenuOf(composer.Control(IDC_CONTACTS), client.Pid())) << "on the recipients page";
+
+        ASSERT_TRUE(composer.ClickLater(IDC_EMAIL_RECIPIENT));
+        HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
+        ASSERT_NE(nullptr, prompt);
+        EXPECT_EQ(expected, ContactsMenuOf(GetDlgItem(prompt, kInputContacts), client.Pid())) << "in the e-mail prompt";
+        ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(prompt, IDCANCEL)));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }));
+    }
+    ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
 }
 
 }  // namespace

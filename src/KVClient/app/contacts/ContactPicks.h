@@ -13,7 +13,8 @@
 #include "KVClient/app/contacts/ContactsProvider.h"
 
 // Deletes the exchange files, then shows the contacts menu at the cursor (its right edge there,
-// the address-book item as default) and sends the chosen command to owner.
+// the address-book item as default, each item greyed while its program is missing) and sends the
+// chosen command to owner.
 void ShowContactsMenu(HWND owner);
 
 // Address-book tool pick: makes a fresh export name in the temporary folder (returned in

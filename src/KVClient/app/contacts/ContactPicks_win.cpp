@@ -42,6 +42,13 @@ void ShowContactsMenu(HWND owner) {
     HMENU popup = GetSubMenu(menu.Get(), 0);
     if (!popup)
         return;
+    // Each item starts an outside program: greyed while that program is missing, as the
+    // cover-page editor's button is, where it would do nothing.
+    const auto enableFor = [popup](UINT command, const std::string& program) {
+        EnableMenuItem(popup, command, MF_BYCOMMAND | (FileExists(program.c_str()) ? MF_ENABLED : MF_GRAYED));
+    };
+    enableFor(CM_CONTACTS_ADDRESS_BOOK, ContactsProviderProgramPath(GetContactsProvider()));
+    enableFor(CM_CONTACTS_VIEWER, FaxViewerPath());
     SetForegroundWindow(owner);
     SetMenuDefaultItem(popup, CM_CONTACTS_ADDRESS_BOOK, FALSE);
     POINT cursor{};
