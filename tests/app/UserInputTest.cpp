@@ -284,20 +284,28 @@ HWND WaitForPopupMenu(DWORD pid) {
     return found;
 }
 
-// The menu's items as the screen shows them, top to bottom: true for an item drawn in the menu's
-// text colour (a usable item), false for one drawn only in the grey of a greyed item. An item is
-// a band of at least five rows that differ from the menu's background (a separator is thinner).
-std::vector<bool> ItemsShownUsable(HWND menu) {
+// An item of a menu as the screen shows it: a band of at least five rows that differ from the
+// menu's background (a separator is thinner), and the darkest channel value in it.
+struct ShownItem {
+    int top, rows, darkest;
+    // Drawn in the menu's black text; a greyed item's darkest pixel is its grey.
+    bool Usable() const { return darkest < 64; }
+};
+
+// The items of the menu window, top to bottom, read off the screen.
+std::vector<ShownItem> ShownItems(HWND menu) {
     RECT r{};
     GetWindowRect(menu, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 8 || height <= 8)
+        return {};
     OWL::WindowDC screen(nullptr);
     OWL::MemoryDC memory(screen);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     OWL::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || width <= 8 || height <= 8)
+    if (!bitmap)
         return {};
     {
         OWL::SelectGuard select(memory, bitmap.Get());
@@ -306,7 +314,7 @@ std::vector<bool> ItemsShownUsable(HWND menu) {
     const auto* pixels = static_cast<const uint32_t*>(bits);
     const COLORREF back = GetSysColor(COLOR_MENU);
     const uint32_t background = GetRValue(back) << 16 | GetGValue(back) << 8 | GetBValue(back);
-    // The darkest pixel of each row inside the border (255: only background).
+    // The darkest channel value of each row inside the border (255: only background).
     std::vector<int> darkest(height, 255);
     for (int y = 4; y < height - 4; ++y)
         for (int x = 4; x < width - 4; ++x) {
@@ -314,36 +322,56 @@ std::vector<bool> ItemsShownUsable(HWND menu) {
             if (p != background)
                 darkest[y] = std::min<int>(darkest[y], std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}));
         }
-    std::vector<bool> items;
+    std::vector<ShownItem> items;
     for (int y = 0; y < height;) {
         if (darkest[y] == 255) {
             ++y;
             continue;
         }
-        int end = y, dark = 255;
-        for (; end < height && darkest[end] != 255; ++end)
-            dark = std::min(dark, darkest[end]);
-        if (end - y >= 5)
-            items.push_back(dark < 64);  // black text; a greyed item's darkest is its grey
-        y = end;
+        ShownItem item{y, 0, 255};
+        for (; y < height && darkest[y] != 255; ++y, ++item.rows)
+            item.darkest = std::min(item.darkest, darkest[y]);
+        if (item.rows >= 5)
+            items.push_back(item);
     }
     return items;
 }
 
-// Opens the contacts menu with a real click on the button, reads it off the screen, closes it with
-// Esc.
-std::vector<bool> ContactsMenuOf(HWND button, DWORD pid) {
-    if (!testenv::ClickWindow(button))
-        return {};
-    HWND menu = WaitForPopupMenu(pid);
-    if (!menu)
-        return {};
-    std::vector<bool> items;
-    // Drawn once shown: read until both items stand on the screen.
-    WaitUntil([&] { return (items = ItemsShownUsable(menu)).size() == 2; }, 5000);
-    testenv::PressKeys("Escape");
-    WaitUntil([&] { return !IsWindowVisible(menu); }, 10000);
-    return items;
+// Opens the contacts menu with a real click on the button, reads whether each item is usable off
+// the screen, and closes it with Esc.
+void ReadContactsMenu(HWND button, DWORD pid, std::vector<bool>& usable) {
+    usable.clear();
+    HWND menu = nullptr;
+    std::vector<ShownItem> items;
+    // A read counts while the menu still shows after it (else the screen showed what lay below);
+    // a menu that closed at once (the window's activation arriving late) is opened again.
+    for (int attempt = 0; attempt < 3 && items.size() != 2; ++attempt) {
+        ASSERT_TRUE(testenv::ClickWindow(button));
+        menu = WaitForPopupMenu(pid);
+        ASSERT_NE(nullptr, menu) << "no menu";
+        WaitUntil([&] {
+            items = ShownItems(menu);
+            if (!IsWindowVisible(menu))
+                items.clear();
+            return items.size() == 2 || !IsWindowVisible(menu);
+        }, 10000);
+    }
+    for (const ShownItem& item : items)
+        usable.push_back(item.Usable());
+    if (IsWindowVisible(menu)) {
+        ASSERT_TRUE(testenv::PressKeys("Escape"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 10000)) << "Esc closes the menu";
+    }
+    if (items.size() != 2) {
+        RECT r{};
+        GetWindowRect(menu, &r);
+        std::string bands;
+        for (const ShownItem& item : items)
+            bands += " [top " + std::to_string(item.top) + ", " + std::to_string(item.rows) + " rows, darkest " +
+                     std::to_string(item.darkest) + "]";
+        ADD_FAILURE() << "the menu at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                      << " shows no two items:" << bands;
+    }
 }
 
 // Every item of the contacts menu starts an outside program: greyed while its program is missing
@@ -376,14 +404,28 @@ TEST(ContactsMenu, AnItemIsGreyedWhileItsProgramIsMissing) {
         place("Qeb.exe", c.tool);
         place("Orneby.exe", c.viewer);
         const std::vector<bool> expected{c.tool, c.viewer};
-        EXPECT_EQ(expected, ContactsMenuOf(composer.Control(IDC_CONTACTS), client.Pid())) << "on the recipients page";
-
-        ASSERT_TRUE(composer.ClickLater(IDC_EMAIL_RECIPIENT));
-        HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
-        ASSERT_NE(nullptr, prompt);
-        EXPECT_EQ(expected, ContactsMenuOf(GetDlgItem(prompt, kInputContacts), client.Pid())) << "in the e-mail prompt";
-        ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(prompt, IDCANCEL)));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }));
+        std::vector<bool> usable;
+        {
+            SCOPED_TRACE("on the recipients page");
+            ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(composer.Host()) == composer.Host(); }));
+            ReadContactsMenu(composer.Control(IDC_CONTACTS), client.Pid(), usable);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(expected, usable);
+        }
+        {
+            SCOPED_TRACE("in the e-mail prompt");
+            ASSERT_TRUE(composer.ClickLater(IDC_EMAIL_RECIPIENT));
+            HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
+            ASSERT_NE(nullptr, prompt);
+            ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(prompt) == prompt; }));
+            ReadContactsMenu(GetDlgItem(prompt, kInputContacts), client.Pid(), usable);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(expected, usable);
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(prompt, IDCANCEL)));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }));
+        }
     }
     ASSERT_TRUE(composer.ClickLater(IDCANCEL));
     ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
