@@ -9,6 +9,7 @@
 #include "cover/CoverFileBuilder.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
+#include "support/UserLocale.h"
 
 using namespace clienttest;
 using testenv::ReadFileBytes;
@@ -134,6 +135,35 @@ TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 
+// Starts the world's client and opens its composer with the fax recipient 555-0100 and the document.
+void OpenWithARecipientAndADocument(ClientProcess& client, EditorWindow& composer, const ClientWorld& world,
+                                    const std::string& document) {
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ShowPage(kSlotAttachments, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+}
+
+// Sends the composer's fax, flushes the queue into the pickup folder and keeps the one message
+// delivered there in the folder kept, its name behind prefix; that name in keptName.
+void SendAndKeep(const ClientProcess& client, const EditorWindow& composer, const ClientWorld& world,
+                 const std::string& kept, const std::string& prefix, std::string& keptName) {
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
+    for (const auto& [window, caption] : DialogsOf(client.Pid()))
+        ADD_FAILURE() << "a box after Send: " << caption << ": " << BoxText(window);
+    ASSERT_TRUE(SendCommand(client.Pane(), kSendQueued));
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }));
+    const std::string name = FileNames(world.pickup, "FXG*.MSG")[0];
+    keptName = prefix + name;
+    ASSERT_TRUE(WriteFileBytes(kept + keptName, ReadFileBytes(world.pickup + name)));
+}
+
 // The cover page and the send time chosen and chosen again with the real mouse: the fax carries
 // the last choice of each and nothing of the earlier ones (no cover part, no schedule line).
 TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
@@ -155,17 +185,10 @@ TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
     world.Set("Directories", "CoverPages", covers);
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(world));
-    HWND pane = client.WaitForPane();
-    ASSERT_NE(nullptr, pane);
-    client.Command(kNewFax);
     EditorWindow composer;
-    ASSERT_TRUE(composer.Find(client.Pid()));
-    composer.SetText(IDC_FAX_NUMBER, "555-0100");
-    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
-    ASSERT_TRUE(composer.ShowPage(kSlotAttachments, IDC_ATTACHMENT_PATH));
-    composer.SetText(IDC_ATTACHMENT_PATH, document);
-    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    OpenWithARecipientAndADocument(client, composer, world, document);
+    if (HasFatalFailure())
+        return;
 
     const auto click = [&](int id) {
         ASSERT_TRUE(testenv::ClickWindow(composer.Control(id)));
@@ -180,22 +203,85 @@ TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
     composer.SetText(IDC_SCHEDULE_HOURS, "17");
     composer.SetText(IDC_SCHEDULE_MINUTES, "05");
     click(IDC_SEND_NOW);
-    ASSERT_TRUE(composer.ClickLater(IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }, 60000)) << "Send closes the composer";
-    for (const auto& [window, caption] : DialogsOf(client.Pid()))
-        ADD_FAILURE() << "a box after Send: " << caption << ": " << BoxText(window);
+    std::string delivered;
+    SendAndKeep(client, composer, world, kept, "", delivered);
+    if (HasFatalFailure())
+        return;
 
-    ASSERT_TRUE(SendCommand(pane, kSendQueued));
-    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.pickup, "FXG*.MSG").size() == 1; }));
-    const std::vector<std::string> delivered = FileNames(world.pickup, "FXG*.MSG");
-    ASSERT_TRUE(WriteFileBytes(kept + delivered[0], ReadFileBytes(world.pickup + delivered[0])));
-
-    std::string expect = "message " + delivered[0] + "\n";
+    std::string expect = "message " + delivered + "\n";
     expect += "deliver Pellinor\n";
     expect += "part text/plain - inline -\n";
     expect += "textline NOCOVERPAGE: TRUE\n";
     expect += "notextline SCHEDULE: 12/24/2026 05:05 PM\n";
     expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// The schedule page in the user's time format: a specific time chosen, the date typed, the time
+// fields left as the page opens them. In a 12-hour Japanese locale (whose PM text sorts before its
+// AM text in the sorted list) the page shows the first hour and AM, and the fax goes at 01:00 AM,
+// not twelve hours late; in a 24-hour locale the AM/PM list is hidden and hour 00 goes as 12:00 AM.
+// The locale is the prefix's, read by every process: ctest runs this case alone.
+TEST(ScheduleCorpus, AnUntouchedTimeGoesAsThePageShowsItInTwelveAndTwentyFourHourLocales) {
+    const std::string root = CaseRoot();
+    const std::string docs = root + "\\docs\\";
+    const std::string kept = root + "\\queue\\";
+    CreateDirectoryA(docs.c_str(), nullptr);
+    CreateDirectoryA(kept.c_str(), nullptr);
+    const std::string document = docs + "order.pdf";
+    ASSERT_TRUE(WriteFileBytes(document, Bytes(2000, 4)));
+    const std::string am = testenv::Cp932("\xE5\x8D\x88\xE5\x89\x8D");  // the Japanese AM and PM texts
+    const std::string pm = testenv::Cp932("\xE5\x8D\x88\xE5\xBE\x8C");
+    static const struct {
+        const char* name;
+        const char* timeFormat;
+        const char* hour;
+        bool ampmShown;
+        const char* schedule;
+        const char* notSchedule;
+    } cases[] = {
+        {"12-hour", "tt h:mm:ss", "01", true, "SCHEDULE: 12/24/2026 01:00 AM", "SCHEDULE: 12/24/2026 01:00 PM"},
+        {"24-hour", "H:mm:ss", "00", false, "SCHEDULE: 12/24/2026 12:00 AM", "SCHEDULE: 12/24/2026 12:00 PM"},
+    };
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::UserLocaleValues locale({{LOCALE_STIMEFORMAT, c.timeFormat}, {LOCALE_S1159, am}, {LOCALE_S2359, pm}});
+        ASSERT_TRUE(locale.set);
+        testenv::TempDir world_root;
+        ClientWorld world(world_root.Path());
+        world.WriteIni(world.pickup);
+        world.Set("FaxParms", "ClientSidePrint", "No");
+        ClientProcess client;
+        EditorWindow composer;
+        OpenWithARecipientAndADocument(client, composer, world, document);
+        if (HasFatalFailure())
+            return;
+
+        ASSERT_TRUE(composer.ShowPage(kSlotScheduler, IDC_SEND_AT));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_SEND_AT)));
+        ASSERT_TRUE(WaitUntil([&] { return composer.Checked(IDC_SEND_AT); }, 5000));
+        composer.SetText(IDC_SCHEDULE_DATE, "12/24/2026");
+        EXPECT_EQ(c.hour, composer.Text(IDC_SCHEDULE_HOURS));
+        EXPECT_EQ("00", composer.Text(IDC_SCHEDULE_MINUTES));
+        if (c.ampmShown)
+            EXPECT_EQ(am, composer.Text(IDC_SCHEDULE_AMPM)) << "the page opens on AM";
+        else
+            EXPECT_EQ(nullptr, composer.Control(IDC_SCHEDULE_AMPM)) << "no AM/PM list in a 24-hour locale";
+        // Both runs' messages side by side in the case's folder, each under a name of its own.
+        std::string keptName;
+        SendAndKeep(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        client.Stop();
+
+        expect += "message " + keptName + "\n";
+        expect += "deliver Pellinor\n";
+        expect += "part text/plain - inline -\n";
+        expect += std::string("textline ") + c.schedule + "\n";
+        expect += std::string("notextline ") + c.notSchedule + "\n";
+        expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
+    }
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 

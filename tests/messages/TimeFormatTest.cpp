@@ -53,42 +53,4 @@ TEST(TimeFormat, LongDateIsCutToTheBuffer) {
     EXPECT_EQ(std::strlen(out), 29u);
 }
 
-// The user's time format set for a test, and the one before restored after it.
-class UserTimeFormat {
-public:
-    explicit UserTimeFormat(const char* format) {
-        GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, saved_, sizeof saved_);
-        set = SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format) != FALSE;
-    }
-    ~UserTimeFormat() { SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, saved_); }
-    UserTimeFormat(const UserTimeFormat&) = delete;
-    UserTimeFormat& operator=(const UserTimeFormat&) = delete;
-    bool set = false;
-
-private:
-    char saved_[81] = "";
-};
-
-TEST(TimeFormat, HoursFollowTheLocaleKind) {
-    static const struct {
-        const char* format;
-        int twelveHour, firstHour, lastHour;
-    } cases[] = {
-        {"h:mm:ss tt", 1, 1, 12},
-        {"tt hh:mm", 1, 1, 12},
-        {"H:mm:ss", 0, 0, 23},
-        {"HH:mm", 0, 0, 23},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
-        UserTimeFormat locale(c.format);
-        ASSERT_TRUE(locale.set);
-        const TimeFormat user;
-        EXPECT_STREQ(user.LocaleTimeFormat, c.format);
-        EXPECT_EQ(user.TwelveHour, c.twelveHour);
-        EXPECT_EQ(user.FirstHour(), c.firstHour);
-        EXPECT_EQ(user.LastHour(), c.lastHour);
-    }
-}
-
 }  // namespace
