@@ -86,32 +86,6 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
-// A window of another program that the user works in, in front of everything else of its level.
-class OtherProgramWindow {
-public:
-    OtherProgramWindow() {
-        window_ = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500,
-                                  350, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~OtherProgramWindow() { DestroyWindow(window_); }
-    HWND Get() const { return window_; }
-    void ToFront() const {
-        SetForegroundWindow(window_);
-        BringWindowToTop(window_);
-    }
-
-private:
-    HWND window_ = nullptr;
-};
-
-// True when window lies above other in the z-order of the top-level windows.
-bool Above(HWND window, HWND other) {
-    for (HWND below = GetWindow(window, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
-        if (below == other)
-            return true;
-    return false;
-}
-
 // The box that confirms a composed fax comes up in front of the program the user works in, and
 // while it waits for the user the queue goes on: a fax queued meanwhile is delivered.
 TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
