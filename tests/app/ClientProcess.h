@@ -26,6 +26,7 @@ constexpr UINT kScanAndFax = 929;
 constexpr UINT kScanToFile = 932;
 constexpr UINT kFilesReceived = 936;
 constexpr UINT kRequestUpdate = 2017;
+constexpr UINT kToggleQuickScan = 4200;
 constexpr ULONG_PTR kFileRecord = 0x12345678;
 
 // Folders of one test's client: program, APPDATA, queue (the INI file's folder) and pickup.

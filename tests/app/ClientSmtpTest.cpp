@@ -86,6 +86,17 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 
+// A fax to one number composed in the client's composer and sent.
+void ComposeAFax(const ClientProcess& client) {
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+}
+
 // The box that confirms a composed fax comes up in front of the program the user works in, and
 // while it waits for the user the queue goes on: a fax queued meanwhile is delivered.
 TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
@@ -107,13 +118,9 @@ TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
     const auto notices = DialogsOf(client.Pid());
     ASSERT_EQ(1u, notices.size());
     world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
-    client.Command(kNewFax);
-    EditorWindow composer;
-    ASSERT_TRUE(composer.Find(client.Pid()));
-    composer.SetText(IDC_FAX_NUMBER, "555-0100");
-    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
-    ASSERT_TRUE(composer.ClickLater(IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(WaitUntil([&] { return FileNames(world.queue, "FXG*.MSG").size() == 2; })) << "the fax is queued";
 
     // The user works in another program; Resend lets the queue go.
@@ -139,6 +146,36 @@ TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+// With "exit after sending" set, the client ends once the user has seen the box, not under it.
+TEST(SmtpFlush, AnExitAfterSendingWaitsForTheConfirmation) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::PlainPort());
+    world.Set("FaxParms", "VerifyTransfer", "Yes");
+    world.Set("FaxParms", "AutoExit", "Yes");
+    world.Set("FaxParms", "QuickScan", "No");
+    const std::string address = peer::UniqueAddress("app-exit");
+    world.Set("Domain", "PellinorAddress", address);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
+    HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(1u, peer::Delivered(address, 1).size());
+    // The exit was asked for before the box came up; a command posted now is handled after it.
+    client.Command(kToggleQuickScan);
+    ASSERT_TRUE(WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == "Yes"; }));
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(IsWindow(box)) << "the box waits for the user";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(client.WaitExit(30000)) << "the client ends after the box";
 }
 
 }  // namespace
