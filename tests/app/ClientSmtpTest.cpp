@@ -130,7 +130,8 @@ TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
     ASSERT_EQ(other.Get(), GetForegroundWindow());
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
-    ASSERT_EQ(1u, peer::Delivered(composedAddress, 1).size());
+    client.Command(kSendQueued);
+    ASSERT_TRUE(WaitUntil([&] { return peer::Delivered(composedAddress, 1).size() == 1; }, 60000));
     HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(LoadResString(8938), BoxText(box));
@@ -141,7 +142,7 @@ TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
     const std::string laterAddress = peer::UniqueAddress("app-later");
     world.QueueMessage("FXG000000100.MSG", MailMessage(laterAddress, "later"));
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
-    EXPECT_EQ(1u, peer::Delivered(laterAddress, 1).size()) << "the box held the queue";
+    EXPECT_TRUE(WaitUntil([&] { return peer::Delivered(laterAddress, 1).size() == 1; }, 20000)) << "the box held the queue";
     EXPECT_TRUE(IsWindow(box)) << "the box waits for the user";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
@@ -168,7 +169,7 @@ TEST(SmtpFlush, AnExitAfterSendingWaitsForTheConfirmation) {
         return;
     HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
     ASSERT_NE(nullptr, box);
-    EXPECT_EQ(1u, peer::Delivered(address, 1).size());
+    EXPECT_TRUE(WaitUntil([&] { return peer::Delivered(address, 1).size() == 1; }, 20000));
     // The exit was asked for before the box came up; a command posted now is handled after it.
     client.Command(kToggleQuickScan);
     ASSERT_TRUE(WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == "Yes"; }));

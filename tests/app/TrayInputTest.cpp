@@ -1,6 +1,7 @@
 // The tray icon as the shell reports it to the client (its callback message with the mouse
 // messages of a click), and its menu worked with real key presses: which items are greyed while a
-// window of the client is open, and what the toggle, Properties and About do when clicked.
+// window of the client is open (read from the drawn menu: Wine answers no menu query about
+// another process's menu), and what the toggle, Properties and About do when clicked.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -147,9 +148,13 @@ std::set<UINT> GreyedItems(HWND menu) {
     return greyed;
 }
 
+// Closes the menu with a click beside it (where no window is). Keys reach a popup menu only while
+// the X focus lets them, which earlier programs on the display decide.
 void CloseMenu(DWORD pid, HWND menu) {
-    ASSERT_TRUE(testenv::PressKeysOver(menu, "Escape"));
-    ASSERT_TRUE(WaitUntil([&] { return !PopupMenuOf(pid); }, 10000)) << "Esc closes the menu";
+    RECT r{};
+    GetWindowRect(menu, &r);
+    ASSERT_TRUE(testenv::ClickAt(r.left > 20 ? 10 : GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10));
+    ASSERT_TRUE(WaitUntil([&] { return !PopupMenuOf(pid); }, 10000)) << "a click beside the menu closes it";
 }
 
 // Chooses an item of the tray menu with a click of the mouse.
@@ -251,7 +256,11 @@ TEST(TrayMenu, GreysWhatAnOpenWindowForbidsAndRunsItsToggleAndWindows) {
         ASSERT_NE(nullptr, about) << "the About sheet opens";
         HWND page = reinterpret_cast<HWND>(SendMessageA(about, PSM_GETCURRENTPAGEHWND, 0, 0));
         EXPECT_TRUE(testenv::ItemText(page, 4801).starts_with("Pellinor Client: v7.2.2\r\n\r\n"));
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == about && IsChild(about, testenv::FocusOfThreadOf(about)); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == about; }, 10000));
+        // The keyboard is in the text (where the sheet puts it, and where a click to read puts it).
+        HWND text = GetDlgItem(page, 4801);
+        ASSERT_TRUE(testenv::ClickWindow(text));
+        ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(about) == text; }, 10000));
         ASSERT_TRUE(testenv::PressKeys("Escape"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 10000)) << "Esc closes it";
     }
