@@ -48,6 +48,7 @@ public:
     }
     bool FaxJustComposed() const override { return false; }
     void ClearFaxJustComposed() override {}
+    void ConfirmTransfer() override {}
     TimeManager timers;
     long tips = 0;
     std::deque<std::string> queue;

@@ -233,11 +233,19 @@ std::string NoticeQueuedFile(HWND notice) {
     return testenv::ItemText(notice, kNoticeFileControl);
 }
 
-std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
+void Settle(HWND window) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+}
+
+std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) { return VisibleWindowsOf(pid, "#32770"); }
+
+std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char* wanted) {
     struct Collect {
         DWORD pid;
+        const char* className;
         std::vector<std::pair<HWND, std::string>> found;
-    } collect{pid, {}};
+    } collect{pid, wanted, {}};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* c = reinterpret_cast<Collect*>(data);
@@ -245,7 +253,7 @@ std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
             GetWindowThreadProcessId(window, &owner);
             char className[32] = "";
             GetClassNameA(window, className, sizeof className);
-            if (owner == c->pid && std::strcmp(className, "#32770") == 0 && IsWindowVisible(window)) {
+            if (owner == c->pid && std::strcmp(className, c->className) == 0 && IsWindowVisible(window)) {
                 char caption[256] = "";
                 GetWindowTextA(window, caption, sizeof caption);
                 c->found.emplace_back(window, caption);
@@ -256,6 +264,24 @@ std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) {
     return collect.found;
 }
 
+OtherProgramWindow::OtherProgramWindow() {
+    window_ = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500, 350,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+OtherProgramWindow::~OtherProgramWindow() { DestroyWindow(window_); }
+
+void OtherProgramWindow::ToFront() const {
+    SetForegroundWindow(window_);
+    BringWindowToTop(window_);
+}
+
+bool Above(HWND window, HWND other) {
+    for (HWND below = GetWindow(window, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        if (below == other)
+            return true;
+    return false;
+}
 
 namespace {
 constexpr const char* kOverridesKey = "Software\\Wine\\AppDefaults\\Tolvane.exe\\DllOverrides";

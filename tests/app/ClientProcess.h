@@ -26,6 +26,7 @@ constexpr UINT kScanAndFax = 929;
 constexpr UINT kScanToFile = 932;
 constexpr UINT kFilesReceived = 936;
 constexpr UINT kRequestUpdate = 2017;
+constexpr UINT kToggleQuickScan = 4200;
 constexpr ULONG_PTR kFileRecord = 0x12345678;
 
 // Folders of one test's client: program, APPDATA, queue (the INI file's folder) and pickup.
@@ -97,13 +98,18 @@ private:
 // A queued message as the client writes one for delivery by SMTP to the address.
 std::string MailMessage(const std::string& address, const std::string& subject);
 
+// Waits until the window's thread has handled what came before (a sent message runs after the
+// handler that is running now has returned to its loop).
+void Settle(HWND window);
 // Runs a command of the working window synchronously: when it returns, the command has been
 // handled (a flush by SMTP included, hence the long wait).
 bool SendCommand(HWND pane, UINT id);
 // The queued file that a delivery-failure notice names.
 std::string NoticeQueuedFile(HWND notice);
 
-// The top-level windows of a process whose class is the dialog class, with their captions.
+// The visible top-level windows of a process of that class, with their captions.
+std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char* className);
+// Those of the dialog class.
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
 // The dialog of the process with that caption now, or null.
 HWND FindDialog(DWORD pid, const std::string& caption);
@@ -117,6 +123,24 @@ HWND WaitForMessageBox(DWORD pid, DWORD waitMs = 30000);
 using testenv::BoxText;
 // The frame window "Pellinor Client Frame" of the process, or null.
 HWND FrameOf(DWORD pid);
+
+// A window of another program that the user works in (the test's own, visible).
+class OtherProgramWindow {
+public:
+    OtherProgramWindow();
+    ~OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+    HWND Get() const { return window_; }
+    // Makes it the foreground window, on top of the others of its level.
+    void ToFront() const;
+
+private:
+    HWND window_ = nullptr;
+};
+
+// True when window lies above other in the z-order of the top-level windows.
+bool Above(HWND window, HWND other);
 
 // Waits (polling) until the condition holds; false when the wait ran out.
 template <typename F>

@@ -80,6 +80,24 @@ TEST(ClientStart, ThePrintDriversRedirectorFormEndsAtOnceWritingNothing) {
     EXPECT_FALSE(Exists(world.queue)) << "no INI folder is made";
 }
 
+// "/s", in any case, opens the composer at the start.
+TEST(ClientStart, SlashSOpensTheComposerAtTheStart) {
+    for (const char* arguments : {"/s", "/S"}) {
+        SCOPED_TRACE(arguments);
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni(world.pickup);
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world, arguments));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        EditorWindow composer;
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+        client.Stop();
+    }
+}
+
 TEST(PickupFlush, QueuedFaxesArriveNumberedWithNoLockLeftAndALockedOneStays) {
     TempDir root;
     ClientWorld world(root.Path());

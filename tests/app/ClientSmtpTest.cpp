@@ -1,12 +1,16 @@
-// The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, and to a server
-// that refuses the session, which leaves the fax queued under the notice until Resend.
+// The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, to a server that
+// refuses the session, which leaves the fax queued under the notice until Resend, and the
+// confirmation of a composed fax, which holds neither the queue nor the user's eyes elsewhere.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "ClientProcess.h"
+#include "EditorWindow.h"
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
+#include "KVClient/res/ids_compose.h"
 #include "smtp/Peer.h"
 #include "support/TestEnv.h"
 
@@ -80,6 +84,99 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     EXPECT_EQ(1u, peer::Delivered(address, 1).size());
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+// A fax to one number composed in the client's composer and sent.
+void ComposeAFax(const ClientProcess& client) {
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ClickLater(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+}
+
+// The box that confirms a composed fax comes up in front of the program the user works in, and
+// while it waits for the user the queue goes on: a fax queued meanwhile is delivered.
+TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::ScriptedPort("ehlo500helo500"));
+    world.Set("FaxParms", "VerifyTransfer", "Yes");
+    const std::string composedAddress = peer::UniqueAddress("app-composed");
+    world.Set("Domain", "PellinorAddress", composedAddress);
+    world.QueueMessage("FXG000000001.MSG", MailMessage(peer::UniqueAddress("app-earlier"), "earlier"));
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    // A refused session: its notice holds the queue while the fax is composed.
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    const auto notices = DialogsOf(client.Pid());
+    ASSERT_EQ(1u, notices.size());
+    world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitUntil([&] { return FileNames(world.queue, "FXG*.MSG").size() == 2; })) << "the fax is queued";
+
+    // The user works in another program; Resend lets the queue go.
+    OtherProgramWindow other;
+    ASSERT_NE(nullptr, other.Get());
+    other.ToFront();
+    ASSERT_EQ(other.Get(), GetForegroundWindow());
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+    client.Command(kSendQueued);
+    ASSERT_TRUE(WaitUntil([&] { return peer::Delivered(composedAddress, 1).size() == 1; }, 60000));
+    HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(LoadResString(8938), BoxText(box));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == box; }, 10000)) << "the box is in front";
+    EXPECT_TRUE(Above(box, other.Get())) << "above the other program's window";
+
+    // With the box still up, a fax queued now goes.
+    const std::string laterAddress = peer::UniqueAddress("app-later");
+    world.QueueMessage("FXG000000100.MSG", MailMessage(laterAddress, "later"));
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_TRUE(WaitUntil([&] { return peer::Delivered(laterAddress, 1).size() == 1; }, 20000)) << "the box held the queue";
+    EXPECT_TRUE(IsWindow(box)) << "the box waits for the user";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+// With "exit after sending" set, the client ends once the user has seen the box, not under it.
+TEST(SmtpFlush, AnExitAfterSendingWaitsForTheConfirmation) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::PlainPort());
+    world.Set("FaxParms", "VerifyTransfer", "Yes");
+    world.Set("FaxParms", "AutoExit", "Yes");
+    world.Set("FaxParms", "QuickScan", "No");
+    const std::string address = peer::UniqueAddress("app-exit");
+    world.Set("Domain", "PellinorAddress", address);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
+    HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(WaitUntil([&] { return peer::Delivered(address, 1).size() == 1; }, 20000));
+    // The exit was asked for before the box came up; a command posted now is handled after it.
+    client.Command(kToggleQuickScan);
+    ASSERT_TRUE(WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == "Yes"; }));
+    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(IsWindow(box)) << "the box waits for the user";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(client.WaitExit(30000)) << "the client ends after the box";
 }
 
 }  // namespace

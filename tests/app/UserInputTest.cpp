@@ -24,13 +24,6 @@ using testenv::TempDir;
 
 namespace {
 
-// Waits until the client's thread has handled what came before (a sent message runs after the
-// handler that is running now has returned to its loop).
-void Settle(HWND window) {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-}
-
 // ---- client-side printing ------------------------------------------------------------------
 
 // A document the printing library refuses, with the conversion set: every way of ending the box

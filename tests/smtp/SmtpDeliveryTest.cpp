@@ -522,11 +522,11 @@ TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
     struct Case {
         const char* name;
         int port;
-        bool confirmed;
+        int confirmations;
     };
     const Case cases[] = {
-        {"delivered", peer::PlainPort(), true},
-        {"refused", peer::UntrustedPort(), false},
+        {"delivered", peer::PlainPort(), 1},
+        {"refused", peer::UntrustedPort(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -534,11 +534,12 @@ TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
         const std::string path = QueueFax(std::string("composed-") + c.name + "@peer.test");
         link_.queue = {path};
         link_.justComposed = true;
+        link_.confirmations = 0;
         std::string box;
         const DWORD thread = GetCurrentThreadId();
         std::atomic<bool> done{false};
         std::thread user([&] {
-            // The hidden session dialog is not found; the box is.
+            // The hidden session dialog is not found; a box inside the run would be.
             while (!done) {
                 HWND found = testenv::WaitForThreadDialog(thread, nullptr, 20);
                 if (found) {
@@ -554,7 +555,8 @@ TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
         }
         done = true;
         user.join();
-        EXPECT_EQ(box, c.confirmed ? LoadResString(IDS_SMTP_TRANSFERRED) : "");
+        EXPECT_EQ(box, "") << "the confirmation is the working window's, after the session has gone";
+        EXPECT_EQ(link_.confirmations, c.confirmations);
         EXPECT_FALSE(link_.justComposed);
         DeleteFileA(path.c_str());
     }

@@ -1,6 +1,6 @@
 // The working window's part for the transport's tests: a live timer service, the tray tips shown,
-// the queued-file list, the delivery-failure notices opened and the compose flag; registered as
-// the process's MainPaneLink for the double's lifetime.
+// the queued-file list, the delivery-failure notices opened, the compose flag and the transfer
+// confirmations; registered as the process's MainPaneLink for the double's lifetime.
 #pragma once
 #include <deque>
 #include <string>
@@ -32,6 +32,7 @@ public:
     }
     bool FaxJustComposed() const override { return justComposed; }
     void ClearFaxJustComposed() override { justComposed = false; }
+    void ConfirmTransfer() override { ++confirmations; }
 
     TimeManager timers;
     std::vector<std::string> tips;
@@ -39,6 +40,7 @@ public:
     std::deque<std::string> queue;
     std::vector<Notice> notices;
     bool justComposed = false;
+    int confirmations = 0;
 };
 
 }  // namespace testenv

@@ -83,6 +83,16 @@ static std::string PointerToForeground() {
 
 bool PressKeys(const std::string& keys) { return RunXdotool(PointerToForeground() + "key --delay 30 " + keys); }
 
+bool MovePointer(int x, int y) { return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+
+bool PressKeysOver(HWND window, const std::string& keys) {
+    RECT r{};
+    if (!GetWindowRect(window, &r))
+        return false;
+    return RunXdotool("mousemove " + std::to_string(r.right - 2) + " " + std::to_string(r.bottom - 2) +
+                      " sleep 0.1 key --delay 30 " + keys);
+}
+
 bool TypeText(const std::string& text) { return RunXdotool(PointerToForeground() + "type --delay 20 '" + text + "'"); }
 
 HWND FocusOfThreadOf(HWND window) { return ThreadInfoOf(window).hwndFocus; }

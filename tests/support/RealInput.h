@@ -16,6 +16,11 @@ bool ClickAt(int x, int y);
 // Presses and releases keys in xdotool's names, e.g. "Return", "Escape", "Tab", "shift+Tab",
 // "Down"; they go to the window that has the keyboard focus.
 bool PressKeys(const std::string& keys);
+// Moves the pointer without clicking.
+bool MovePointer(int x, int y);
+// Presses keys with the pointer just inside the window's bottom right corner (on its frame, over
+// none of its items): for a window that is not the foreground one, such as a popup menu.
+bool PressKeysOver(HWND window, const std::string& keys);
 // Types text (ASCII) into the focused window.
 bool TypeText(const std::string& text);
 

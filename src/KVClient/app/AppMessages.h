@@ -11,6 +11,8 @@
 constexpr UINT UM_TRAY_NOTIFY = 901;
 constexpr UINT UM_STARTUP = 921;
 constexpr UINT UM_SCANNED_IMAGE = 2025;
+// Posted within the process by the end of an SMTP run: the just composed fax went.
+constexpr UINT UM_TRANSFER_CONFIRMED = 2041;
 
 constexpr UINT CM_PROPERTIES = 903;
 constexpr UINT CM_NEW_FAX = 926;

@@ -93,6 +93,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(UM_RAS_MINUTE_TICK, EvRasMinuteTick),
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
     EV_MESSAGE(UM_SECRET_UNREADABLE, EvSecretUnreadable),
+    EV_MESSAGE(UM_TRANSFER_CONFIRMED, EvTransferConfirmed),
 END_RESPONSE_TABLE;
 
 PaneWnd::PaneWnd() : OWL::TWindow(nullptr, kTitle), link_(*this) {
@@ -312,6 +313,19 @@ void PaneWnd::Link::OpenDeliveryNotice(const char* queuedFile, const char* text,
 
 bool PaneWnd::Link::FaxJustComposed() const { return ::FaxJustComposed; }
 void PaneWnd::Link::ClearFaxJustComposed() { ::FaxJustComposed = false; }
+
+// Shown from the working window's own loop once the session has gone, so the next flush can run
+// while the box waits for the user.
+void PaneWnd::Link::ConfirmTransfer() { pane_.PostMessage(UM_TRANSFER_CONFIRMED); }
+
+LRESULT PaneWnd::EvTransferConfirmed(WPARAM, LPARAM) {
+    char text[1024];
+    CopyCut(text, LoadResString(IDS_SMTP_TRANSFERRED));
+    ModalRun run;
+    // The session ran on a tick: the user may be in another program; the box comes up in front.
+    ShowMessageBox(nullptr, text, "Pellinor SMTP Client", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    return 0;
+}
 
 bool PaneWnd::MayExitAfterSend() const {
     if (NoticeShown())

@@ -95,6 +95,7 @@ private:
     LRESULT EvCopyData(WPARAM, LPARAM record);
     // A stored secret that cannot be read on this computer: the user is told which one to enter again.
     LRESULT EvSecretUnreadable(WPARAM secret, LPARAM);
+    LRESULT EvTransferConfirmed(WPARAM, LPARAM);
     void CmAbout();
     void CmVendorWebSite();
     void CmRequestUpdate();
@@ -137,6 +138,7 @@ private:
         void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) override;
         bool FaxJustComposed() const override;
         void ClearFaxJustComposed() override;
+        void ConfirmTransfer() override;
 
     private:
         PaneWnd& pane_;

@@ -1,9 +1,9 @@
 // What the transport asks of the working window: the tray icon's tip, the exit-after-send flag
 // (CM_EXIT_CLIENT goes to WorkingWindowHandle()) and the process's timer service, which the
-// working window owns; and for the SMTP session its queued-file list, the delivery-failure notice
-// and the compose flag. The application registers its link when the working window exists;
-// without one these uses do nothing (a session gets no ticks, finds no queued file and shows no
-// notice).
+// working window owns; and for the SMTP session its queued-file list, the delivery-failure notice,
+// the compose flag and the confirmation of a composed fax. The application registers its link
+// when the working window exists; without one these uses do nothing (a session gets no ticks,
+// finds no queued file and shows no notice).
 #pragma once
 #include <windows.h>
 
@@ -25,6 +25,9 @@ public:
     // FaxJustComposed: read, and cleared at the end of a run.
     virtual bool FaxJustComposed() const = 0;
     virtual void ClearFaxJustComposed() = 0;
+    // Tells the user that the just composed fax went. Called at the end of a run; the box comes
+    // up after the session has gone, so it holds neither the session nor the next flush.
+    virtual void ConfirmTransfer() = 0;
 };
 
 void SetMainPaneLink(MainPaneLink* link);

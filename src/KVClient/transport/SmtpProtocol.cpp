@@ -289,7 +289,7 @@ void SmtpProtocol::FinishRun() {
     if (SettingsStore* store = SettingsStore::InstanceOrNull())
         verify = store->GetBool("FaxParms", "VerifyTransfer", "Yes");
     if (link->FaxJustComposed() && !AutoExtractMode && verify && lastSucceeded_)
-        ShowMessageBox(nullptr, LoadResString(IDS_SMTP_TRANSFERRED), "Pellinor SMTP Client", MB_OK | MB_ICONINFORMATION);
+        link->ConfirmTransfer();
     link->ClearFaxJustComposed();
 }
 
