@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "owl/GdiHandles.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -298,6 +299,79 @@ NativeLibraryForClient::NativeLibraryForClient(const char* library) : library_(l
 
 NativeLibraryForClient::~NativeLibraryForClient() {
     RegDeleteKeyValueA(HKEY_CURRENT_USER, kOverridesKey, library_.c_str());
+}
+
+HWND PopupMenuOf(DWORD pid) {
+    const auto menus = VisibleWindowsOf(pid, "#32768");
+    return menus.empty() ? nullptr : menus.front().first;
+}
+
+// The screen's pixels under the window, row by row, as COLORREF values.
+static std::vector<std::vector<COLORREF>> ScreenPixels(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<std::vector<COLORREF>> rows;
+    if (w <= 0 || h <= 0)
+        return rows;
+    const OWL::WindowDC screen(nullptr);
+    const OWL::MemoryDC memory(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const OWL::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits)
+        return rows;
+    {
+        const OWL::SelectGuard selected(memory, bitmap.Get());
+        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    }
+    const auto* p = static_cast<const DWORD*>(bits);
+    rows.assign(h, std::vector<COLORREF>(w));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD bgr = p[y * w + x];
+            rows[y][x] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+        }
+    return rows;
+}
+
+
+std::vector<DrawnMenuItem> DrawnMenuItems(HWND menu) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    const auto rows = ScreenPixels(menu);
+    const COLORREF background = GetSysColor(COLOR_MENU), text = GetSysColor(COLOR_MENUTEXT);
+    std::vector<DrawnMenuItem> items;
+    bool inBand = false;
+    DrawnMenuItem item{};
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        const auto& row = rows[y];
+        const int left = 4, right = static_cast<int>(row.size()) - 4;
+        int ink = 0;
+        bool textColour = false;
+        for (int x = left; x < right; ++x)
+            if (row[x] != background) {
+                ++ink;
+                textColour = textColour || row[x] == text;
+            }
+        const bool separator = ink > (right - left) * 8 / 10;
+        if (ink > 0 && !separator) {
+            if (!inBand)
+                item = {r.top + y, r.top + y, false};
+            inBand = true;
+            item.bottom = r.top + y;
+            item.enabled = item.enabled || textColour;
+        } else if (inBand) {
+            items.push_back(item);
+            inBand = false;
+        }
+    }
+    return items;
 }
 
 }  // namespace clienttest

@@ -111,6 +111,18 @@ std::string NoticeQueuedFile(HWND notice);
 std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char* className);
 // Those of the dialog class.
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid);
+// The popup menu the process shows now, or null.
+HWND PopupMenuOf(DWORD pid);
+// One text item of a shown popup menu: its rows (screen coordinates) and whether its text has
+// pixels in the menu's text colour (enabled) or none (greyed).
+struct DrawnMenuItem {
+    int top, bottom;
+    bool enabled;
+};
+// The text items of a shown popup menu, top to bottom, read off the screen: Wine answers no menu
+// query about another process's menu. A band of inked rows between blank rows is one item; rows
+// inked across the width (a separator) and the frame are left out.
+std::vector<DrawnMenuItem> DrawnMenuItems(HWND menu);
 // The dialog of the process with that caption now, or null.
 HWND FindDialog(DWORD pid, const std::string& caption);
 // The first dialog of the process with that caption once it shows, or null when none did.

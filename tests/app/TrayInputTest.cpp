@@ -14,7 +14,6 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "app/EditorWindow.h"
-#include "owl/GdiHandles.h"
 #include "broadcast/WizardDriver.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
@@ -39,88 +38,6 @@ void RightClickTrayIcon(HWND pane) {
         PostMessageA(pane, kTrayNotify, kTrayIconId, mouse);
 }
 
-// The popup menu window the process shows, or null.
-HWND PopupMenuOf(DWORD pid) {
-    const auto menus = VisibleWindowsOf(pid, "#32768");
-    return menus.empty() ? nullptr : menus.front().first;
-}
-
-// The screen's pixels under the window, row by row, as COLORREF values.
-std::vector<std::vector<COLORREF>> ScreenPixels(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<std::vector<COLORREF>> rows;
-    if (w <= 0 || h <= 0)
-        return rows;
-    const OWL::WindowDC screen(nullptr);
-    const OWL::MemoryDC memory(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const OWL::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits)
-        return rows;
-    {
-        const OWL::SelectGuard selected(memory, bitmap.Get());
-        BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    }
-    const auto* p = static_cast<const DWORD*>(bits);
-    rows.assign(h, std::vector<COLORREF>(w));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const DWORD bgr = p[y * w + x];
-            rows[y][x] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-        }
-    return rows;
-}
-
-// One text item of a menu as it is drawn: its rows (screen coordinates) and whether its text has
-// pixels in the menu's text colour (enabled) or none (greyed).
-struct DrawnItem {
-    int top, bottom;
-    bool enabled;
-};
-
-// The menu's text items from top to bottom as they are drawn. Separators (rows drawn across the
-// whole width) and the frame are left out; a band of rows with ink between blank rows is one item.
-std::vector<DrawnItem> DrawnItems(HWND menu) {
-    RECT r{};
-    GetWindowRect(menu, &r);
-    const auto rows = ScreenPixels(menu);
-    const COLORREF background = GetSysColor(COLOR_MENU), text = GetSysColor(COLOR_MENUTEXT);
-    std::vector<DrawnItem> items;
-    bool inBand = false;
-    DrawnItem item{};
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-        const auto& row = rows[y];
-        const int left = 4, right = static_cast<int>(row.size()) - 4;
-        int ink = 0;
-        bool textColour = false;
-        for (int x = left; x < right; ++x)
-            if (row[x] != background) {
-                ++ink;
-                textColour = textColour || row[x] == text;
-            }
-        const bool separator = ink > (right - left) * 8 / 10;
-        if (ink > 0 && !separator) {
-            if (!inBand)
-                item = {r.top + y, r.top + y, false};
-            inBand = true;
-            item.bottom = r.top + y;
-            item.enabled = item.enabled || textColour;
-        } else if (inBand) {
-            items.push_back(item);
-            inBand = false;
-        }
-    }
-    return items;
-}
-
 // The tray menu's text items in their order (separators left out).
 const std::vector<UINT> kMenuItems = {2016, 2018, 2017, 929, 932, 930, 4201, 4200, 1428, 933, 926, 903, 902};
 constexpr UINT kAbout = 2016, kToggleAutoExit = 1428;
@@ -133,14 +50,14 @@ HWND OpenTrayMenu(const ClientProcess& client) {
     HWND menu = nullptr;
     WaitUntil([&] {
         menu = PopupMenuOf(client.Pid());
-        return menu && DrawnItems(menu).size() == kMenuItems.size();
+        return menu && DrawnMenuItems(menu).size() == kMenuItems.size();
     }, 10000);
     return menu;
 }
 
 // The greyed items of the open menu, by command id.
 std::set<UINT> GreyedItems(HWND menu) {
-    const std::vector<DrawnItem> drawn = DrawnItems(menu);
+    const std::vector<DrawnMenuItem> drawn = DrawnMenuItems(menu);
     std::set<UINT> greyed;
     for (size_t i = 0; i < drawn.size() && i < kMenuItems.size(); ++i)
         if (!drawn[i].enabled)
@@ -161,7 +78,7 @@ void CloseMenu(DWORD pid, HWND menu) {
 void ChooseFromTrayMenu(const ClientProcess& client, UINT id) {
     HWND menu = OpenTrayMenu(client);
     ASSERT_NE(nullptr, menu);
-    const std::vector<DrawnItem> drawn = DrawnItems(menu);
+    const std::vector<DrawnMenuItem> drawn = DrawnMenuItems(menu);
     const size_t index = std::find(kMenuItems.begin(), kMenuItems.end(), id) - kMenuItems.begin();
     ASSERT_LT(index, drawn.size());
     RECT r{};

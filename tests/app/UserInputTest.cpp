@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@
 #include "app/EditorWindow.h"
 #include "broadcast/PrintingDoubles.h"
 #include "broadcast/WizardDriver.h"
-#include "owl/GdiHandles.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -260,97 +257,27 @@ TEST(BroadcastWizardKeyboard, CentredAndEveryPageAnswersEnterEscAndBack) {
 
 constexpr int kInputContacts = 3507;  // the e-mail prompt's Contacts button
 
-// The client's contacts menu once it shows, or null.
-HWND WaitForPopupMenu(DWORD pid) {
-    HWND found = nullptr;
-    WaitUntil([&] {
-        for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == pid && IsWindowVisible(w)) {
-                found = w;
-                return true;
-            }
-        }
-        return false;
-    }, 10000);
-    return found;
-}
-
-// An item of a menu as the screen shows it: a band of at least five rows that differ from the
-// menu's background (a separator is thinner), and the darkest channel value in it.
-struct ShownItem {
-    int top, rows, darkest;
-    // Drawn in the menu's black text; a greyed item's darkest pixel is its grey.
-    bool Usable() const { return darkest < 64; }
-};
-
-// The items of the menu window, top to bottom, read off the screen.
-std::vector<ShownItem> ShownItems(HWND menu) {
-    RECT r{};
-    GetWindowRect(menu, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 8 || height <= 8)
-        return {};
-    OWL::WindowDC screen(nullptr);
-    OWL::MemoryDC memory(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    OWL::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap)
-        return {};
-    {
-        OWL::SelectGuard select(memory, bitmap.Get());
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    }
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    const COLORREF back = GetSysColor(COLOR_MENU);
-    const uint32_t background = GetRValue(back) << 16 | GetGValue(back) << 8 | GetBValue(back);
-    // The darkest channel value of each row inside the border (255: only background).
-    std::vector<int> darkest(height, 255);
-    for (int y = 4; y < height - 4; ++y)
-        for (int x = 4; x < width - 4; ++x) {
-            const uint32_t p = pixels[y * width + x] & 0xFFFFFF;
-            if (p != background)
-                darkest[y] = std::min<int>(darkest[y], std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}));
-        }
-    std::vector<ShownItem> items;
-    for (int y = 0; y < height;) {
-        if (darkest[y] == 255) {
-            ++y;
-            continue;
-        }
-        ShownItem item{y, 0, 255};
-        for (; y < height && darkest[y] != 255; ++y, ++item.rows)
-            item.darkest = std::min(item.darkest, darkest[y]);
-        if (item.rows >= 5)
-            items.push_back(item);
-    }
-    return items;
-}
-
 // Opens the contacts menu with a real click on the button, reads whether each item is usable off
 // the screen, and closes it with Esc.
 void ReadContactsMenu(HWND button, DWORD pid, std::vector<bool>& usable) {
     usable.clear();
     HWND menu = nullptr;
-    std::vector<ShownItem> items;
+    std::vector<DrawnMenuItem> items;
     // A read counts while the menu still shows after it (else the screen showed what lay below);
     // a menu that closed at once (the window's activation arriving late) is opened again.
     for (int attempt = 0; attempt < 3 && items.size() != 2; ++attempt) {
         ASSERT_TRUE(testenv::ClickWindow(button));
-        menu = WaitForPopupMenu(pid);
+        WaitUntil([&] { return (menu = PopupMenuOf(pid)) != nullptr; }, 10000);
         ASSERT_NE(nullptr, menu) << "no menu";
         WaitUntil([&] {
-            items = ShownItems(menu);
+            items = DrawnMenuItems(menu);
             if (!IsWindowVisible(menu))
                 items.clear();
             return items.size() == 2 || !IsWindowVisible(menu);
         }, 10000);
     }
-    for (const ShownItem& item : items)
-        usable.push_back(item.Usable());
+    for (const DrawnMenuItem& item : items)
+        usable.push_back(item.enabled);
     if (IsWindowVisible(menu)) {
         ASSERT_TRUE(testenv::PressKeys("Escape"));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(menu); }, 10000)) << "Esc closes the menu";
@@ -359,9 +286,9 @@ void ReadContactsMenu(HWND button, DWORD pid, std::vector<bool>& usable) {
         RECT r{};
         GetWindowRect(menu, &r);
         std::string bands;
-        for (const ShownItem& item : items)
-            bands += " [top " + std::to_string(item.top) + ", " + std::to_string(item.rows) + " rows, darkest " +
-                     std::to_string(item.darkest) + "]";
+        for (const DrawnMenuItem& item : items)
+            bands += " [rows " + std::to_string(item.top) + "-" + std::to_string(item.bottom) +
+                     (item.enabled ? ", enabled]" : ", greyed]");
         ADD_FAILURE() << "the menu at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
                       << " shows no two items:" << bands;
     }
