@@ -1,18 +1,21 @@
 // Builds one fax request with the given attachment into a fresh queue and prints the time the
 // build took inside the process and the peak working set. Usage: fax_message_bench ROOT INPUT
+// With --nothing it ends at once: the script's measure of Wine's start-up for this program.
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/foundation/SettingsStore.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--nothing") == 0)
+        return 0;
     if (argc != 3) {
         fprintf(stderr, "usage: fax_message_bench ROOT INPUT\n");
         return 2;
