@@ -14,14 +14,14 @@ small="$build/bench-data/input-10M.bin"
 
 # An empty queue, made outside the timed part (as the reference's previous output is removed).
 fresh_queue() { rm -rf "$work"; mkdir -p "$work"; }
-# One build into the fresh queue; prints "seconds peakMB", leaves the message in $work/queue.
+# One build into the fresh queue; prints "seconds peakMB setupSeconds", leaves the message in $work/queue.
 build_once() {
   wine_cmd wine "$build/bench/messages/fax_message_bench.exe" "$(winpath "$work")" "$(winpath "$1")" 2>/dev/null |
     tr -d '\r'
 }
 
 TIMEFORMAT=%R
-ref_time=""; ours=""; ours_whole=""; peak=""; floor=""
+ref_time=""; ours=""; ours_whole=""; peak=""; floor=""; setup=""
 fresh_queue
 { time build_once "$input" > /dev/null; } 2> "$build/bench-data/time.txt"
 runs=$(runs_for "$(cat "$build/bench-data/time.txt")")
@@ -32,8 +32,9 @@ for _ in $(seq "$runs"); do
   fresh_queue
   { time build_once "$input" > "$build/bench-data/inner.txt"; } 2> "$build/bench-data/time.txt"
   ours_whole=$(best "$ours_whole" "$(cat "$build/bench-data/time.txt")")
-  read -r seconds peak < "$build/bench-data/inner.txt"
+  read -r seconds peak took < "$build/bench-data/inner.txt"
   ours=$(best "$ours" "$seconds")
+  setup=$(best "$setup" "$took")
   { time wine_cmd wine "$build/bench/messages/fax_message_bench.exe" --nothing > /dev/null 2>&1; } 2> "$build/bench-data/time.txt"
   floor=$(best "$floor" "$(cat "$build/bench-data/time.txt")")
 done
@@ -47,6 +48,7 @@ echo "Fax request with a 100 MB attachment (BuildFaxMessage), best of $runs runs
 echo "  base64 -w 60                        ${ref_time} s"
 echo "  BuildFaxMessage, whole process      ${ours_whole} s (wine start-up included)"
 echo "  BuildFaxMessage, build only         ${ours} s (timed inside the program)"
+echo "  its set-up before the build         ${setup} s (folders, INI file, settings store; inside the program)"
 echo "  the same program doing nothing      ${floor} s (Wine's start-up and exit)"
 verdict "fax request whole process / base64 -w 60" "$ours_whole" "$ref_time" 0.57
 floor_line "$floor" "$ref_time" 0.57
