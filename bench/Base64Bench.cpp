@@ -1,12 +1,16 @@
 // Encodes one file with Base64FileEncoder and prints the time the encoding took inside the
 // process (the script times the whole run as well). Usage: base64_bench INPUT OUTPUT
+// With --nothing it ends at once: the script's measure of Wine's start-up for this program.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "KVClient/foundation/Base64.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--nothing") == 0)
+        return 0;
     if (argc != 3) {
         fprintf(stderr, "usage: base64_bench INPUT OUTPUT\n");
         return 2;

@@ -10,3 +10,10 @@ verdict() {
 }
 # Runs of a pair, alternating: five when one run takes under a second, else three.
 runs_for() { awk -v t="$1" 'BEGIN { print (t + 0 < 1) ? 5 : 3 }'; }
+# What a whole-process goal leaves for the work once Wine's start-up is paid.
+# Usage: floor_line FLOOR REFERENCE GOAL
+floor_line() {
+  awk -v f="$1" -v r="$2" -v g="$3" 'BEGIN {
+    a = r * g; printf "  the goal allows %.3f s for the whole process; Wine start-up alone takes %.3f s (%.2f of the reference): ", a, f, f / r
+    if (a > f) printf "%.3f s left for the work\n", a - f; else print "the goal is below the start-up floor" }'
+}

@@ -22,15 +22,20 @@ cat "$input" > /dev/null
     > /dev/null; } 2> "$work/time.txt"
 runs=$(runs_for "$(cat "$work/time.txt")")
 
-# Best of the runs, the two tools alternating.
-ref_time=""; ours_time=""; inner=""
+# Best of the runs, the two tools alternating, each writing a new file (the previous output is
+# removed before the timed part on both sides), and beside them the same program doing nothing:
+# Wine's start-up, which no encoder can go below.
+ref_time=""; ours_time=""; inner=""; floor=""
 for _ in $(seq "$runs"); do
+  rm -f "$work/reference.txt" "$work/ours.txt"
   { time base64 -w 60 "$input" > "$work/reference.txt" 2>/dev/null; } 2> "$work/time.txt"
   ref_time=$(best "$ref_time" "$(cat "$work/time.txt")")
   { time wine_cmd wine "$build/bench/base64_bench.exe" "$(winpath "$input")" "$(winpath "$work/ours.txt")" \
       > "$work/inner.txt" 2>/dev/null; } 2> "$work/time.txt"
   ours_time=$(best "$ours_time" "$(cat "$work/time.txt")")
   inner=$(best "$inner" "$(tr -d '\r' < "$work/inner.txt")")
+  { time wine_cmd wine "$build/bench/base64_bench.exe" --nothing > /dev/null 2>&1; } 2> "$work/time.txt"
+  floor=$(best "$floor" "$(cat "$work/time.txt")")
 done
 
 # Same text apart from the line ends (ours CR LF, base64 LF).
@@ -40,7 +45,9 @@ echo "Base64FileEncoder on 100 MB (60-character lines), best of $runs runs:"
 echo "  base64 -w 60                     ${ref_time} s"
 echo "  Base64FileEncoder, whole process ${ours_time} s (wine start-up included)"
 echo "  Base64FileEncoder, encoding only ${inner} s (timed inside the program)"
+echo "  the same program doing nothing   ${floor} s (Wine's start-up and exit)"
 verdict "base64 whole process / base64 -w 60" "$ours_time" "$ref_time" 0.32
+floor_line "$floor" "$ref_time" 0.32
 awk -v i="$inner" -v r="$ref_time" 'BEGIN { printf "  encoding only / base64 -w 60 = %.2f (no goal)\n", i / r }'
 echo "  output identical apart from CR LF: $same"
 rm -f "$work/ours.txt" "$work/reference.txt" "$work/time.txt" "$work/inner.txt"

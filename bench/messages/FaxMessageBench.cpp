@@ -1,22 +1,29 @@
 // Builds one fax request with the given attachment into a fresh queue and prints the time the
-// build took inside the process and the peak working set. Usage: fax_message_bench ROOT INPUT
+// build took inside the process, the peak working set and the seconds of the set-up before the
+// build (folders, INI file, settings store). Usage: fax_message_bench ROOT INPUT
+// With --nothing it ends at once: the script's measure of Wine's start-up for this program.
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "KVClient/foundation/ClientPaths.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/messages/SubmissionMessage.h"
-#include "KVClient/foundation/SettingsStore.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--nothing") == 0)
+        return 0;
     if (argc != 3) {
         fprintf(stderr, "usage: fax_message_bench ROOT INPUT\n");
         return 2;
     }
+    LARGE_INTEGER frequency, begun, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&begun);
     const std::string root = std::string(argv[1]) + "\\";
     const std::string queue = root + "queue\\";
     CreateDirectoryA(argv[1], nullptr);
@@ -34,8 +41,6 @@ int main(int argc, char** argv) {
     parameters.Recipients.AddString("0312345678, \"Bench\", \"\"");
     attachments.Files.AddString(argv[2]);
 
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     const bool ok = BuildFaxMessage("", parameters, options, scheduler, attachments, coverPages, "", false);
     QueryPerformanceCounter(&end);
@@ -46,7 +51,8 @@ int main(int argc, char** argv) {
     }
     PROCESS_MEMORY_COUNTERS memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    printf("%.3f %.1f\n", double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart),
-           double(memory.PeakWorkingSetSize) / (1024.0 * 1024.0));
+    printf("%.3f %.1f %.3f\n", double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart),
+           double(memory.PeakWorkingSetSize) / (1024.0 * 1024.0),
+           double(start.QuadPart - begun.QuadPart) / double(frequency.QuadPart));
     return 0;
 }

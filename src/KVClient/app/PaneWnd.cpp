@@ -89,6 +89,7 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_MESSAGE(UM_TRAY_NOTIFY, EvTrayNotify),
     EV_MESSAGE(UM_HOUSEKEEPING_TICK, EvHousekeepingTick),
     EV_MESSAGE(UM_TRAY_RETRY_TICK, EvTrayRetryTick),
+    EV_MESSAGE(WM_TIMER, EvTimer),
     EV_MESSAGE(UM_FLUSH_TICK, EvFlushTick),
     EV_MESSAGE(UM_RAS_MINUTE_TICK, EvRasMinuteTick),
     EV_MESSAGE(WM_COPYDATA, EvCopyData),
@@ -256,12 +257,12 @@ LRESULT PaneWnd::EvRasMinuteTick(WPARAM, LPARAM) {
 
 // ---- tray -------------------------------------------------------------------------------------
 
-bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip) {
+bool PaneWnd::NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip, UINT flags) {
     NOTIFYICONDATAA data{};
     data.cbSize = sizeof data;  // the platform's size of the record
     data.hWnd = GetHandle();
     data.uID = id;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uFlags = flags;
     data.uCallbackMessage = UM_TRAY_NOTIFY;
     data.hIcon = icon;
     CopyCut(data.szTip, TrayTipText(tip));
@@ -300,7 +301,34 @@ LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
 }
 
 void PaneWnd::Link::SetTrayTip(const char* tip) {
-    pane_.NotifyTrayIcon(NIM_MODIFY, kTrayIconId, pane_.trayIcon_.Get(), tip);
+    pane_.SetTrayTip(tip ? tip : "");
+}
+
+void PaneWnd::SetTrayTip(const std::string& tip) {
+    const ULONGLONG now = GetTickCount64();
+    if (!tipDue_ && now - lastTipAt_ >= kTipIntervalMs) {
+        lastTipAt_ = now;
+        // The tip alone: giving the icon again makes the tray copy its bitmaps on every change.
+        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), tip.c_str(), NIF_TIP);
+        return;
+    }
+    pendingTip_ = tip;
+    if (!tipDue_)
+        tipDue_ = SetTimer(kTipTimerId, kTipIntervalMs) != 0;
+    if (!tipDue_)
+        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), tip.c_str(), NIF_TIP);
+}
+
+LRESULT PaneWnd::EvTimer(WPARAM id, LPARAM) {
+    if (id != kTipTimerId)
+        return DefaultProcessing();
+    KillTimer(kTipTimerId);
+    if (tipDue_) {
+        tipDue_ = false;
+        lastTipAt_ = GetTickCount64();
+        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), pendingTip_.c_str(), NIF_TIP);
+    }
+    return 0;
 }
 
 TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }

@@ -38,7 +38,8 @@ public:
     bool ExitAfterSend = false;
 
     // One Shell_NotifyIcon call; a tip that is empty or 63 characters or longer shows the default.
-    bool NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip);
+    // Flags name the members given (NIM_MODIFY changes only those).
+    bool NotifyTrayIcon(DWORD message, UINT id, HICON icon, const char* tip, UINT flags = NIF_MESSAGE | NIF_ICON | NIF_TIP);
     bool RecreateTrayIcon();
 
     void FlushQueue();
@@ -89,6 +90,7 @@ private:
     LRESULT EvTrayNotify(WPARAM, LPARAM mouseMessage);
     LRESULT EvHousekeepingTick(WPARAM, LPARAM);
     LRESULT EvTrayRetryTick(WPARAM, LPARAM);
+    LRESULT EvTimer(WPARAM id, LPARAM);
     LRESULT EvFlushTick(WPARAM, LPARAM);
     LRESULT EvRasMinuteTick(WPARAM, LPARAM);
     LRESULT EvScannedImage(WPARAM, LPARAM);
@@ -143,6 +145,15 @@ private:
     private:
         PaneWnd& pane_;
     };
+
+    // The tray tip changes at most every kTipIntervalMs; a newer tip within it waits for the timer
+    // (each change is a round trip to the tray, and a short message asks for three).
+    void SetTrayTip(const std::string& tip);
+    static constexpr UINT_PTR kTipTimerId = 1;
+    static constexpr UINT kTipIntervalMs = 250;
+    std::string pendingTip_;
+    bool tipDue_ = false;
+    ULONGLONG lastTipAt_ = 0;
 
     Link link_;
     RasDialog* dialWindow_ = nullptr;

@@ -15,6 +15,8 @@ public:
     size_t Size() const { return pending_.size() - sent_; }
     void Append(const char* data, size_t length) { pending_.append(data, length); }
     void Append(const std::string& data) { pending_.append(data); }
+    // The queue's end, for a writer that appends in place (sealed records, without a copy).
+    std::string& Tail() { return pending_; }
     void Clear();
 
     // Sends until the queue is empty (0) or the socket refuses: 10035 when it would block (the rest

@@ -48,7 +48,17 @@ SmtpSettings ReadSmtpSettings(SettingsStore& store) {
 
 SmtpProtocol::SmtpProtocol(TcpSession& session, SmtpWindow& window) : session_(session), window_(window) {}
 
-SmtpProtocol::~SmtpProtocol() { lock_.Release(); }
+SmtpProtocol::~SmtpProtocol() {
+    lock_.Release();
+    ForgetRunSettings();
+}
+
+void SmtpProtocol::ForgetRunSettings() {
+    SecureZeroMemory(smtpSettings_.password.data(), smtpSettings_.password.size());
+    smtpSettings_ = SmtpSettings();
+    sessionSettings_ = SessionSettings();
+    settingsRead_ = false;
+}
 
 void SmtpProtocol::Log(const std::string& text) { session_.LogLine(text.c_str()); }
 
@@ -89,8 +99,15 @@ bool SmtpProtocol::StartNextMessage() {
     window_.ClearRecipientList();
     session_.CloseSocket();
     session_.TlsOff();
-    if (SettingsStore* store = SettingsStore::InstanceOrNull())
-        session_.SetSettings(ReadSessionSettings(*store));
+    if (!settingsRead_) {
+        if (SettingsStore* store = SettingsStore::InstanceOrNull()) {
+            sessionSettings_ = ReadSessionSettings(*store);
+            smtpSettings_ = ReadSmtpSettings(*store);
+            settingsRead_ = true;
+        }
+    }
+    if (settingsRead_)
+        session_.SetSettings(sessionSettings_);
     session_.ResetBudgets();
     session_.StopTicks();
     session_.SetOver(false);
@@ -115,11 +132,7 @@ void SmtpProtocol::PrepareMessage() {
         window_.AddRecipientToList(to);
         session_.ShowControlText(IDC_TCP_RECIPIENT, to);
     }
-    SmtpSettings settings;
-    if (SettingsStore* store = SettingsStore::InstanceOrNull())
-        settings = ReadSmtpSettings(*store);
-    dialogue_.Start(settings, header.GetRecipients(), CanStartTls());
-    SecureZeroMemory(settings.password.data(), settings.password.size());
+    dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
     session_.OnConnectRequest();
 }
 
@@ -279,6 +292,7 @@ void SmtpProtocol::OnNextMessage() {
 
 void SmtpProtocol::FinishRun() {
     running_ = false;
+    ForgetRunSettings();
     session_.OnReset(0);
     session_.StopTicks();
     window_.CloseRun();
@@ -302,6 +316,7 @@ void SmtpProtocol::CancelSession() {
     }
     running_ = false;
     nextDue_ = false;
+    ForgetRunSettings();
     session_.SetOver(true);
     dialogue_.ForgetPassword();
     session_.CloseUploadFile();

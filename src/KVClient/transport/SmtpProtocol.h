@@ -15,9 +15,8 @@
 
 #include "KVClient/transport/SendLock_win.h"
 #include "KVClient/transport/SmtpDialogue.h"
+#include "KVClient/transport/TcpSession.h"
 #include "KVClient/transport/TlsChannel.h"
-
-class TcpSession;
 
 constexpr UINT UM_NEXT_MESSAGE = 920;  // posted by the session window's set-up and by EndSession
 
@@ -71,6 +70,7 @@ private:
     void RemoveDeliveredFile();
     void End();
     void FinishRun();
+    void ForgetRunSettings();
     void Log(const std::string& text);
 
     TcpSession& session_;
@@ -78,6 +78,10 @@ private:
     SmtpDialogue dialogue_;
     SendLock lock_;
     std::string path_;
+    // Read once a run: re-reading them for each message cost more than the rest of its set-up.
+    bool settingsRead_ = false;
+    SessionSettings sessionSettings_;
+    SmtpSettings smtpSettings_;
     unsigned message_ = 0;  // counts messages started: actions of an ended one stop
     bool lastSucceeded_ = false;
     bool running_ = false;

@@ -403,12 +403,14 @@ bool TcpSession::Enqueue(const char* data, size_t length) {
         outgoing_.Append(data, length);
         return true;
     }
-    std::string record;
-    if (!tls_->Seal(data, length, record)) {
+    // Sealed straight into the queue (no copy); a failure takes back what it had sealed.
+    std::string& tail = outgoing_.Tail();
+    const size_t before = tail.size();
+    if (!tls_->Seal(data, length, tail)) {
+        tail.resize(before);
         Finish();
         return false;
     }
-    outgoing_.Append(record);
     return true;
 }
 

@@ -12,6 +12,7 @@ DEFINE_RESPONSE_TABLE1(TcpWnd, OWL::TDialog)
     EV_MESSAGE(UM_COUNTDOWN_TICK, EvCountdownTick),
     EV_MESSAGE(UM_CONNECT_TICK, EvConnectTick),
     EV_MESSAGE(UM_PROTOCOL_TICK, EvProtocolTick),
+    EV_MESSAGE(WM_SHOWWINDOW, EvShowWindow),
     EV_COMMAND(IDC_TCP_DISCONNECT, CmDisconnect),
     EV_COMMAND_ENABLE(IDC_TCP_DISCONNECT, CeDisconnect),
 END_RESPONSE_TABLE;
@@ -29,6 +30,7 @@ TcpWnd::TcpWnd(OWL::TWindow* parent, int kind, int dialogId, HINSTANCE module)
     Countdown = new OWL::TStatic(this, IDC_TCP_COUNTDOWN);
     if (dialogId == IDD_TCP_VISIBLE)
         Progress = new OWL::TProgressBar(this, IDC_TCP_PROGRESS);
+    drawDeferred_ = dialogId == IDD_TCP_HIDDEN;
 }
 
 TcpWnd::~TcpWnd() { StopTicks(); }
@@ -50,6 +52,10 @@ void TcpWnd::SetupWindow() {
     AttachWindow(GetHandle());
     CenterOverParent(GetHandle());
     Transcript->SendMessage(LB_SETHORIZONTALEXTENT, 1000);
+    // Nobody sees the hidden template's transcript: the list box keeps its lines without drawing
+    // or scrolling for each (that cost more than the rest of a line's work) until it is shown.
+    if (drawDeferred_)
+        Transcript->SendMessage(WM_SETREDRAW, FALSE);
     StartCountdown();
     if (Progress) {
         Progress->SetRange(0, 63);
@@ -62,11 +68,22 @@ bool TcpWnd::AddTranscriptLine(const std::string& line) {
     const int index = Transcript->AddString(line.c_str());
     if (index < 0)
         return false;
-    Transcript->SendMessage(LB_SETTOPINDEX, index > 10 ? index - 10 : 0);
+    if (!drawDeferred_)
+        Transcript->SendMessage(LB_SETTOPINDEX, index > 10 ? index - 10 : 0);
     return true;
 }
 
 void TcpWnd::ClearTranscript() { Transcript->ClearList(); }
+
+LRESULT TcpWnd::EvShowWindow(WPARAM shown, LPARAM) {
+    if (shown && drawDeferred_) {
+        drawDeferred_ = false;
+        const int count = Transcript->GetCount();
+        Transcript->SendMessage(LB_SETTOPINDEX, count > 11 ? count - 11 : 0);
+        Transcript->SendMessage(WM_SETREDRAW, TRUE);
+    }
+    return DefaultProcessing();
+}
 
 void TcpWnd::ShowControlText(int controlId, const std::string& text) {
     if (GetHandle())

@@ -34,6 +34,7 @@ protected:
     LRESULT EvCountdownTick(WPARAM wParam, LPARAM lParam);
     LRESULT EvConnectTick(WPARAM wParam, LPARAM lParam);
     LRESULT EvProtocolTick(WPARAM wParam, LPARAM lParam);
+    LRESULT EvShowWindow(WPARAM shown, LPARAM);
     void CmDisconnect();
     void CeDisconnect(OWL::TCommandEnabler& enabler);
 
@@ -52,4 +53,5 @@ protected:
 
 private:
     OWL::THostInfoManager lookup_;
+    bool drawDeferred_ = false;
 };
