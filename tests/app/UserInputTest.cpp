@@ -198,10 +198,12 @@ std::vector<HWND> TabRound(HWND host, const std::string& key, int limit) {
     return passed;
 }
 
-// Both editors open with the keyboard in the page tree, where Down and Up show the next and the
-// previous page and the keyboard stays in the tree; Tab and Shift+Tab go round the tree, the page's
-// controls and the page's buttons, and back to the tree; Enter and Esc in the page still mean OK
-// and Cancel.
+// Both editors open with the keyboard on a control, not on the splitter: the settings editor in its
+// page tree; the composer in its tree or on the fax number field, which its recipients page takes
+// when shown (under Wine either can come last at the start). Down and Up in the tree show the next
+// and the previous page and the keyboard stays in the tree; Tab and Shift+Tab go round the tree,
+// the page's controls and the page's buttons, and back to the tree; Enter and Esc in the page
+// still mean OK and Cancel.
 TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
     TempDir root;
     ClientWorld world(root.Path());
@@ -213,9 +215,10 @@ TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
         const char* name;
         UINT command;
         int onFirstPage, onSecondPage;  // a control of the first page and of the one after it
+        int mayStartOn;                 // a control the start may leave the focus on; 0: none
     };
-    const Case cases[] = {{"settings editor", kProperties, kRealNameField, kServerField},
-                          {"composer", kNewFax, IDC_FAX_NUMBER, IDC_NO_COVER}};
+    const Case cases[] = {{"settings editor", kProperties, kRealNameField, kServerField, 0},
+                          {"composer", kNewFax, IDC_FAX_NUMBER, IDC_NO_COVER, IDC_FAX_NUMBER}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client.Command(c.command);
@@ -223,13 +226,20 @@ TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
         ASSERT_TRUE(editor.Find(client.Pid()));
         HWND host = editor.Host();
         // Set up (the first page shown) and in front, with the keyboard in the tree.
-        ASSERT_TRUE(WaitUntil([&] {
-            return editor.Control(c.onFirstPage) && GetForegroundWindow() == host &&
-                   IsTree(testenv::FocusOfThreadOf(host));
-        }, 10000)) << "the focus starts in the page tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+        auto started = [&] {
+            HWND focus = testenv::FocusOfThreadOf(host);
+            return IsTree(focus) || (c.mayStartOn && focus == editor.Control(c.mayStartOn));
+        };
+        ASSERT_TRUE(WaitUntil([&] { return editor.Control(c.onFirstPage) && GetForegroundWindow() == host && started(); },
+                              10000))
+            << "the focus starts in the page tree, not on " << Describe(testenv::FocusOfThreadOf(host));
         Settle(host);
+        ASSERT_TRUE(started()) << "and stays there, not on " << Describe(testenv::FocusOfThreadOf(host));
+        if (!IsTree(testenv::FocusOfThreadOf(host))) {
+            const std::vector<HWND> back = TabRound(host, "shift+Tab", 40);
+            ASSERT_TRUE(!back.empty() && IsTree(back.back())) << "Shift+Tab from the page reaches the tree";
+        }
         HWND tree = testenv::FocusOfThreadOf(host);
-        ASSERT_TRUE(IsTree(tree)) << "and stays there, not on " << Describe(tree);
         for (const auto& [key, shown] : {std::pair{"Down", c.onSecondPage}, {"Up", c.onFirstPage}, {"Down", c.onSecondPage}}) {
             SCOPED_TRACE(key);
             ASSERT_TRUE(testenv::PressKeys(key));
