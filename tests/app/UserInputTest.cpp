@@ -3,6 +3,7 @@
 // window is in front.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ void ExpectABoxInFrontThatGivesTheKeyboardBack(DWORD pid, HWND window, HWND focu
     }
 }
 
-constexpr int kServerNode = 2, kServerField = 4002;
+constexpr int kServerNode = 2, kServerField = 4002, kRealNameField = 4051;
 
 TEST(BoxesAboutAWindow, TheEmptyServerBoxLeavesTheSettingsEditorToTheKeyboard) {
     TempDir root;
@@ -155,6 +156,124 @@ TEST(BoxesAboutAWindow, TheComposersBoxesComeUpInFrontAndGiveTheKeyboardBack) {
     EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Esc cancels the composer";
     EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
+// ---- the tree-of-pages editors -------------------------------------------------------------------
+
+bool IsTree(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpiA(name, WC_TREEVIEWA) == 0;
+}
+
+std::string Describe(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return std::string(name) + " " + std::to_string(GetDlgCtrlID(window));
+}
+
+// Presses the key until the focus is back in the tree (at most limit times); the windows the focus
+// passed through, in order.
+std::vector<HWND> TabRound(HWND host, const std::string& key, int limit) {
+    std::vector<HWND> passed;
+    for (int i = 0; i < limit; ++i) {
+        HWND before = testenv::FocusOfThreadOf(host);
+        if (!testenv::PressKeys(key))
+            break;
+        // One press moves the focus once: wait for the move, or for the thread to be idle.
+        WaitUntil([&] { return testenv::FocusOfThreadOf(host) != before; }, 3000);
+        Settle(host);
+        HWND focus = testenv::FocusOfThreadOf(host);
+        passed.push_back(focus);
+        if (IsTree(focus))
+            break;
+    }
+    return passed;
+}
+
+// Both editors open with the keyboard on a control, not on the splitter: the settings editor in its
+// page tree; the composer in its tree or on the fax number field, which its recipients page takes
+// when shown (under Wine either can come last at the start). Down and Up in the tree show the next
+// and the previous page and the keyboard stays in the tree; Tab and Shift+Tab go round the tree,
+// the page's controls and the page's buttons, and back to the tree; Enter and Esc in the page
+// still mean OK and Cancel.
+TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    struct Case {
+        const char* name;
+        UINT command;
+        int onFirstPage, onSecondPage;  // a control of the first page and of the one after it
+        int mayStartOn;                 // a control the start may leave the focus on; 0: none
+    };
+    const Case cases[] = {{"settings editor", kProperties, kRealNameField, kServerField, 0},
+                          {"composer", kNewFax, IDC_FAX_NUMBER, IDC_NO_COVER, IDC_FAX_NUMBER}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.Command(c.command);
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Find(client.Pid()));
+        HWND host = editor.Host();
+        // Set up (the first page shown) and in front, with the keyboard in the tree.
+        auto started = [&] {
+            HWND focus = testenv::FocusOfThreadOf(host);
+            return IsTree(focus) || (c.mayStartOn && focus == editor.Control(c.mayStartOn));
+        };
+        ASSERT_TRUE(WaitUntil([&] { return editor.Control(c.onFirstPage) && GetForegroundWindow() == host && started(); },
+                              10000))
+            << "the focus starts in the page tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+        Settle(host);
+        ASSERT_TRUE(started()) << "and stays there, not on " << Describe(testenv::FocusOfThreadOf(host));
+        if (!IsTree(testenv::FocusOfThreadOf(host))) {
+            const std::vector<HWND> back = TabRound(host, "shift+Tab", 40);
+            ASSERT_TRUE(!back.empty() && IsTree(back.back())) << "Shift+Tab from the page reaches the tree";
+        }
+        HWND tree = testenv::FocusOfThreadOf(host);
+        for (const auto& [key, shown] : {std::pair{"Down", c.onSecondPage}, {"Up", c.onFirstPage}, {"Down", c.onSecondPage}}) {
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(testenv::PressKeys(key));
+            ASSERT_TRUE(WaitUntil([&] { return editor.Control(shown) != nullptr; }, 10000))
+                << "the page is shown; focus on " << Describe(testenv::FocusOfThreadOf(host));
+            Settle(host);
+            ASSERT_EQ(tree, testenv::FocusOfThreadOf(host))
+                << "the keyboard stays in the tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+        }
+        HWND page = GetParent(editor.Control(c.onSecondPage));
+
+        for (const std::string key : {"Tab", "shift+Tab"}) {
+            SCOPED_TRACE(key);
+            const std::vector<HWND> passed = TabRound(host, key, 40);
+            std::string trail;
+            bool inPage = false, onButton = false;
+            for (HWND w : passed) {
+                trail += Describe(w) + ", ";
+                const int id = GetDlgCtrlID(w);
+                const bool button = id == IDOK || id == IDCANCEL;
+                inPage = inPage || (IsChild(page, w) && !button);
+                onButton = onButton || (IsChild(page, w) && button);
+            }
+            ASSERT_FALSE(passed.empty());
+            EXPECT_EQ(tree, passed.back()) << "back in the tree after " << trail;
+            EXPECT_TRUE(inPage) << "through the page's controls: " << trail;
+            EXPECT_TRUE(onButton) << "and its buttons: " << trail;
+        }
+        // Enter and Esc in the page still mean OK and Cancel.
+        ASSERT_TRUE(testenv::PressKeys("Tab"));
+        ASSERT_TRUE(WaitUntil([&] { return IsChild(page, testenv::FocusOfThreadOf(host)); }, 10000));
+        if (c.command == kProperties) {
+            editor.SetText(kServerField, "mail.tolvane.test");
+            ASSERT_TRUE(testenv::PressKeys("Return"));
+            ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Enter ends the editor";
+            EXPECT_EQ("mail.tolvane.test", world.Get("MailServer", "Server")) << "as OK";
+        } else {
+            ASSERT_TRUE(testenv::PressKeys("Escape"));
+            ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Esc ends the editor";
+        }
+    }
 }
 
 // ---- the broadcast wizard ---------------------------------------------------------------------

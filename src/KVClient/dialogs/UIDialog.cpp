@@ -3,6 +3,7 @@
 #include "KVClient/dialogs/AppLink.h"
 #include "KVClient/dialogs/PageMessages.h"
 #include "KVClient/dialogs/UIEditor.h"
+#include "KVClient/dialogs/UITree.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/resource.h"
 
@@ -51,6 +52,12 @@ void UIDialog::SetupWindow() {
     anchors_->Add(kHelpId, kAnchorFlags);
 }
 
+bool UIDialog::PreProcessMsg(MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && editor_)
+        return false;
+    return OWL::TDialog::PreProcessMsg(msg);
+}
+
 void UIDialog::CmOk() {
     if (editor_)
         editor_->PostMessage(WM_COMMAND, CM_EDITOR_OK, 0);
@@ -64,6 +71,17 @@ void UIDialog::CmCancel() {
 void UIDialog::CmHelp() { AppShowHelp(GetResourceId()); }
 
 void UIDialog::CmFocusPage() { SetFocus(); }
+
+void UIDialog::CmPageShownEntry() {
+    // A page shown while the user moves in the tree leaves the keyboard there, whatever the page
+    // does with the focus when shown.
+    const UITree* tree = editor_ && editor_->GetTreeDialog() ? editor_->GetTreeDialog()->GetTree() : nullptr;
+    HWND treeHandle = tree ? tree->GetHandle() : nullptr;
+    const bool inTree = treeHandle && ::GetFocus() == treeHandle;
+    CmPageShown();
+    if (inTree && ::GetFocus() != treeHandle)
+        ::SetFocus(treeHandle);
+}
 
 LRESULT UIDialog::EvSize(WPARAM sizeType, LPARAM size) {
     if (anchors_)

@@ -35,6 +35,8 @@ public:
     virtual void Save() = 0;
 
     void SetupWindow() override;
+    // Tab and Shift+Tab go to the host's dialog manager, which goes on into the tree pane.
+    bool PreProcessMsg(MSG& msg) override;
 
     UIEditor* GetEditor() const { return editor_; }
     int GetOkWidth() const { return okWidth_; }
@@ -61,6 +63,6 @@ private:
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
 
-    void CmPageShownEntry() { CmPageShown(); }
+    void CmPageShownEntry();
     void CmPageHiddenEntry() { CmPageHidden(); }
 };

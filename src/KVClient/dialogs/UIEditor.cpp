@@ -58,6 +58,8 @@ UIEditor::UIEditor(const char* title, int options)
     CutToCharacters(title_, PageTable::kMaxName);
     treeShare_ = ReadTreeShare();
     Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    // The host's dialog manager looks through the splitter into the tree pane and the page.
+    Attr.ExStyle |= WS_EX_CONTROLPARENT;
     treeDialog_ = new UITreeDialog(this, options_, IDD_UITREE);
     treeDialog_->EnableAutoCreate();
     if (!PendingEditorPage.empty()) {

@@ -13,7 +13,7 @@ UITree::UITree(OWL::TWindow* parent, int options, HINSTANCE module)
                        module),
       parentDialog_(parent),
       options_(options) {
-    Attr.Style = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    Attr.Style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
 }
 
 void UITree::SetupWindow() {
@@ -88,6 +88,9 @@ UITreeDialog::UITreeDialog(OWL::TWindow* editor, int options, int resourceId, HI
 
 bool UITreeDialog::PreProcessMsg(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+        // Shift+Tab goes to the host's dialog manager, which enters the page from its end.
+        if (GetKeyState(VK_SHIFT) < 0)
+            return false;
         if (editor_)
             editor_->PostMessage(WM_COMMAND, CM_FOCUS_PAGE, 0);
         return true;
