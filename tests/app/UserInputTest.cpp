@@ -172,6 +172,20 @@ std::string Describe(HWND window) {
     return std::string(name) + " " + std::to_string(GetDlgCtrlID(window));
 }
 
+// The thread's focus once it has stayed on one window for a second (at most ten seconds).
+HWND RestingFocus(HWND host) {
+    HWND focus = testenv::FocusOfThreadOf(host);
+    int still = 0;
+    for (int i = 0; i < 100 && still < 10; ++i) {
+        Settle(host);
+        Sleep(100);
+        HWND now = testenv::FocusOfThreadOf(host);
+        still = now == focus ? still + 1 : 0;
+        focus = now;
+    }
+    return focus;
+}
+
 // Presses the key until the focus is back in the tree (at most limit times); the windows the focus
 // passed through, in order.
 std::vector<HWND> TabRound(HWND host, const std::string& key, int limit) {
@@ -226,7 +240,9 @@ TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
         ASSERT_TRUE(WaitUntil([&] { return editor.Control(c.onFirstPage) && GetForegroundWindow() == host && started(); },
                               10000))
             << "the focus starts in the page tree, not on " << Describe(testenv::FocusOfThreadOf(host));
-        Settle(host);
+        // The composer's start can move the focus once more after the thread is idle (a posted page
+        // message): wait until it rests before reading it.
+        RestingFocus(host);
         ASSERT_TRUE(started()) << "and stays there, not on " << Describe(testenv::FocusOfThreadOf(host));
         if (!IsTree(testenv::FocusOfThreadOf(host))) {
             const std::vector<HWND> back = TabRound(host, "shift+Tab", 40);
