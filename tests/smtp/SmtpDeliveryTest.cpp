@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <string>
 #include <vector>
@@ -130,6 +131,16 @@ protected:
 
     void DeliverOne(const std::string& address, bool login, bool tls);
 
+    // The test's address for the name: new in every run, since exim's maildir outlives a run and a
+    // second start of a test must not find the first start's delivery.
+    std::string At(const std::string& name) {
+        auto [at, added] = addresses_.try_emplace(name);
+        if (added)
+            at->second = peer::UniqueAddress(name);
+        return at->second;
+    }
+    std::map<std::string, std::string> addresses_;
+
     testenv::PaneLinkDouble link_;
     std::unique_ptr<SmtpDouble> session_;
 };
@@ -154,7 +165,7 @@ TEST_F(SmtpDelivery, PlainAndStartTlsWithEitherMechanism) {
         Put("MailServer", "SSLSendWithSTARTTLS", startTls ? "Yes" : "No");
         for (const bool login : {false, true}) {
             SCOPED_TRACE(std::string(login ? "LOGIN" : "CRAM-MD5") + (startTls ? ", STARTTLS" : ", plain"));
-            DeliverOne(std::string(login ? "login" : "cram") + (startTls ? "-starttls" : "-plain") + "@peer.test", login,
+            DeliverOne(At(std::string(login ? "login" : "cram") + (startTls ? "-starttls" : "-plain")), login,
                        startTls);
         }
     }
@@ -166,16 +177,16 @@ TEST_F(SmtpDelivery, ImplicitTlsOnPort465WithEitherMechanism) {
     UsePort(465);
     for (const bool login : {false, true}) {
         SCOPED_TRACE(login ? "LOGIN" : "CRAM-MD5");
-        DeliverOne(std::string(login ? "login" : "cram") + "-465@peer.test", login, true);
+        DeliverOne(At(std::string(login ? "login" : "cram") + "-465"), login, true);
     }
 }
 
 TEST_F(SmtpDelivery, OneRcptPerDeliveryAddressInFileOrder) {
-    const std::vector<std::string> addresses = {"first@peer.test", "second@peer.test", "third@peer.test"};
+    const std::vector<std::string> addresses = {At("first"), At("second"), At("third")};
     const std::string path = QueueEmail(addresses);
     const std::string file = testenv::ReadFileBytes(path);
     Deliver({path});
-    ExpectArrived(file, "first@peer.test", "cram faxuser", true);
+    ExpectArrived(file, At("first"), "cram faxuser", true);
     // The RCPT commands follow the delivery lines of the file.
     std::vector<std::string> expected;
     for (size_t at = 0; (at = file.find("X-Pellinor-Deliver-To: ", at)) != std::string::npos;) {
@@ -193,10 +204,10 @@ TEST_F(SmtpDelivery, OneRcptPerDeliveryAddressInFileOrder) {
 
 TEST_F(SmtpDelivery, RequireAuthNoSendsNoAuth) {
     Put("FaxParms", "RequireAUTH", "No");
-    const std::string path = QueueFax("noauth@peer.test");
+    const std::string path = QueueFax(At("noauth"));
     const std::string file = testenv::ReadFileBytes(path);
     Deliver({path});
-    ExpectArrived(file, "noauth@peer.test", "none", true);
+    ExpectArrived(file, At("noauth"), "none", true);
     for (const std::string& t : session_->texts)
         EXPECT_NE(t.rfind("AUTH", 0), 0u) << t;
 }
@@ -204,7 +215,7 @@ TEST_F(SmtpDelivery, RequireAuthNoSendsNoAuth) {
 TEST_F(SmtpDelivery, WrongPasswordKeepsTheFileAndNeverShowsThePassword) {
     Put("Domain", "HeloDomainName", "login-only.client.test");
     store_->SetAuthPassword("not-the-password");
-    const std::string path = QueueFax("wrongpass@peer.test");
+    const std::string path = QueueFax(At("wrongpass"));
     Deliver({path});
     ExpectKeptWithNotice(path);
     EXPECT_TRUE(session_->LoggedStart("535 ")) << Transcript();
@@ -213,7 +224,7 @@ TEST_F(SmtpDelivery, WrongPasswordKeepsTheFileAndNeverShowsThePassword) {
     EXPECT_EQ(Transcript().find(secret), std::string::npos) << Transcript();
     EXPECT_EQ(link_.notices[0].text.find(secret), std::string::npos);
     EXPECT_NE(link_.notices[0].text.find("  ... 535 "), std::string::npos) << link_.notices[0].text;
-    EXPECT_TRUE(peer::Delivered("wrongpass@peer.test", 0).empty());
+    EXPECT_TRUE(peer::Delivered(At("wrongpass"), 0).empty());
 }
 
 TEST_F(SmtpDelivery, CertificatesThatDoNotProveTheServerEndTheSession) {
@@ -234,7 +245,7 @@ TEST_F(SmtpDelivery, CertificatesThatDoNotProveTheServerEndTheSession) {
         SCOPED_TRACE(c.certificate);
         link_.notices.clear();
         UsePort(peer::CertificatePort(c.certificate));
-        const std::string address = std::string("cert-") + c.certificate + "@peer.test";
+        const std::string address = At(std::string("cert-") + c.certificate);
         const std::string path = QueueFax(address);
         Deliver({path});
         ExpectKeptWithNotice(path);
@@ -354,20 +365,20 @@ TEST_F(SmtpDelivery, PlainTextAfterStartTlsIsNotTakenAsTheServersReply) {
 
 TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
     // The first message names no delivery address.
-    const std::string first = QueueFax("unused@peer.test");
+    const std::string first = QueueFax(At("unused"));
     std::string text = testenv::ReadFileBytes(first);
     const size_t line = text.find("X-Pellinor-Deliver-To:");
     ASSERT_NE(line, std::string::npos);
     text.erase(line, text.find("\r\n", line) + 2 - line);
     ASSERT_TRUE(testenv::WriteFileBytes(first, text));
-    const std::string second = QueueFax("second-of-two@peer.test");
+    const std::string second = QueueFax(At("second-of-two"));
     const std::string secondText = testenv::ReadFileBytes(second);
     Deliver({first, second});
     ASSERT_EQ(link_.notices.size(), 1u) << Transcript();
     EXPECT_EQ(link_.notices[0].file, first);
     EXPECT_NE(link_.notices[0].text.find("No delivery address"), std::string::npos) << link_.notices[0].text;
     EXPECT_TRUE(FileExists(first.c_str()));
-    ExpectArrived(secondText, "second-of-two@peer.test", "cram faxuser", true);
+    ExpectArrived(secondText, At("second-of-two"), "cram faxuser", true);
     ExpectRemoved(second);
     EXPECT_TRUE(link_.queue.empty());
 }
@@ -420,25 +431,25 @@ TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {
 }
 
 TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
-    const std::string held = QueueFax("held@peer.test");
+    const std::string held = QueueFax(At("held"));
     ASSERT_TRUE(CreateLockFile(held.c_str()));
-    const std::string free = QueueFax("free@peer.test");
+    const std::string free = QueueFax(At("free"));
     const std::string freeText = testenv::ReadFileBytes(free);
     Deliver({held, free});
-    ExpectArrived(freeText, "free@peer.test", "cram faxuser", true);
+    ExpectArrived(freeText, At("free"), "cram faxuser", true);
     EXPECT_TRUE(FileExists(held.c_str()));
     EXPECT_TRUE(FileExists(LockFileName(held.c_str()).c_str())) << "another process's lock stays";
     EXPECT_TRUE(link_.notices.empty());
-    EXPECT_TRUE(peer::Delivered("held@peer.test", 0).empty());
+    EXPECT_TRUE(peer::Delivered(At("held"), 0).empty());
 }
 
 TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
-    const std::string path = QueueFax("undeletable@peer.test");
+    const std::string path = QueueFax(At("undeletable"));
     // Another program reads the file and lets nobody delete or rename it meanwhile.
     HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     Deliver({path});
-    EXPECT_EQ(peer::Delivered("undeletable@peer.test").size(), 1u);
+    EXPECT_EQ(peer::Delivered(At("undeletable")).size(), 1u);
     EXPECT_TRUE(link_.notices.empty()) << Transcript();
     EXPECT_TRUE(session_->LoggedStart("SMTP session successful")) << Transcript();
     EXPECT_TRUE(session_->LoggedStart("Delivered message could not be deleted; its lock file")) << Transcript();
@@ -450,9 +461,9 @@ TEST_F(SmtpDelivery, ADeliveredFileThatCannotBeDeletedIsNeverSentAgain) {
 }
 
 TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
-    const std::string first = QueueFax("dialog-first@peer.test");
+    const std::string first = QueueFax(At("dialog-first"));
     const std::string firstText = testenv::ReadFileBytes(first);
-    const std::string second = QueueFax("dialog-second@peer.test");
+    const std::string second = QueueFax(At("dialog-second"));
     const std::string secondText = testenv::ReadFileBytes(second);
     link_.queue = {first, second};
     link_.justComposed = true;
@@ -462,8 +473,8 @@ TEST_F(SmtpDelivery, TheSessionDialogSendsTheQueueAndCloses) {
         EXPECT_EQ(session.Execute(), IDOK);
         EXPECT_EQ(session.Protocol().LastSucceeded(), dialogId == IDD_TCP_HIDDEN);
     }
-    ExpectArrived(firstText, "dialog-first@peer.test", "cram faxuser", true);
-    ExpectArrived(secondText, "dialog-second@peer.test", "cram faxuser", true);
+    ExpectArrived(firstText, At("dialog-first"), "cram faxuser", true);
+    ExpectArrived(secondText, At("dialog-second"), "cram faxuser", true);
     ExpectRemoved(first);
     ExpectRemoved(second);
     EXPECT_TRUE(link_.notices.empty());
@@ -531,7 +542,7 @@ TEST_F(SmtpDelivery, AJustComposedFaxIsConfirmedOnlyWhenItWent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UsePort(c.port);
-        const std::string path = QueueFax(std::string("composed-") + c.name + "@peer.test");
+        const std::string path = QueueFax(At(std::string("composed-") + c.name));
         link_.queue = {path};
         link_.justComposed = true;
         link_.confirmations = 0;
