@@ -383,6 +383,28 @@ TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
     EXPECT_TRUE(link_.queue.empty());
 }
 
+// A queued file ending in "\r\n." loses that "." (the transfer's terminator follows it), also when
+// its size is a multiple of the upload's read size.
+TEST_F(SmtpDelivery, AFinalLoneDotIsDroppedWhateverTheFileSize) {
+    int n = 0;
+    for (const size_t size : {size_t{262143}, size_t{262144}, size_t{262145}, size_t{524288}}) {
+        SCOPED_TRACE(size);
+        const std::string address = At("final-dot-" + std::to_string(size));
+        std::string text = "From: taro@example.com\r\nX-Pellinor-Deliver-To: " + address + "\r\nSubject: dot\r\n\r\n";
+        while (text.size() + 78 + 3 <= size)
+            text += std::string(76, 'b') + "\r\n";
+        text += std::string(size - text.size() - 3, 'c') + "\r\n.";
+        ASSERT_EQ(text.size(), size);
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", ++n);
+        const std::string path = queue_ + name;
+        ASSERT_TRUE(testenv::WriteFileBytes(path, text));
+        Deliver({path});
+        ExpectArrived(text.substr(0, size - 1), address, "cram faxuser", true);
+        ExpectRemoved(path);
+    }
+}
+
 // Messages that fail before any socket event (no server named, no time to connect) each end with
 // their notice, however many are queued, and the run closes with every file still queued.
 TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {

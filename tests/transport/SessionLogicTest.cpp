@@ -10,14 +10,15 @@
 
 namespace {
 
-// Encodes a whole file the way the upload reads it: 4096-byte chunks, the last one short.
+// Encodes a whole file the way the upload reads it: 4096-byte chunks, the one that reaches the
+// file's end marked as the last.
 std::string EncodeFile(const std::string& file) {
     UploadEncoder encoder;
     std::string out;
     size_t at = 0;
     for (;;) {
         const size_t n = std::min(UploadEncoder::kChunkSize, file.size() - at);
-        const bool last = n < UploadEncoder::kChunkSize;
+        const bool last = at + n == file.size();
         const size_t before = out.size();
         encoder.Encode(file.data() + at, n, last, out);
         EXPECT_LE(out.size() - before, UploadEncoder::kMaxPrepared);
@@ -43,6 +44,11 @@ TEST(UploadEncoder, DotStuffingAndTerminator) {
         {"dot inside line", "a.b\r\n", "a.b\r\n\r\n.\r\n"},
         {"empty file", "", "\r\n.\r\n"},
         {"short dot tail", "\r.", "\r.\r\n.\r\n"},
+        {"lone dot file", ".", "..\r\n.\r\n"},
+        {"CRLF dot filling the chunk", std::string(4093, 'x') + "\r\n.", std::string(4093, 'x') + "\r\n\r\n.\r\n"},
+        {"dot alone in the last chunk", std::string(4094, 'x') + "\r\n.", std::string(4094, 'x') + "\r\n\r\n.\r\n"},
+        {"LF dot in the last chunk", std::string(4095, 'x') + "\r\n.", std::string(4095, 'x') + "\r\n\r\n.\r\n"},
+        {"dot alone after bare LFs", std::string(4094, 'x') + "\n\n.", std::string(4094, 'x') + "\n\n.\r\n.\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

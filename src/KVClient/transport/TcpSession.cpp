@@ -424,7 +424,9 @@ bool TcpSession::EnqueueNextChunk() {
         Finish();
         return false;
     }
-    const bool last = upload_.eof();
+    // A read that fills the chunk may have taken the file's last bytes: the final "." rule and the
+    // terminator belong to that chunk, not to an empty one after it.
+    const bool last = upload_.eof() || upload_.peek() == std::ifstream::traits_type::eof();
     prepared_.clear();
     encoder_.Encode(uploadChunk_.data(), got, last, prepared_);
     uploadReadDone_ = last;

@@ -7,8 +7,19 @@ void UploadEncoder::Reset() {
     previous_ = 0;
 }
 
+// The file's last bytes may begin in the chunk before: its last byte and line state tell.
+bool UploadEncoder::EndsInCrLfDot(const char* chunk, size_t length) const {
+    if (length == 0 || chunk[length - 1] != '.')
+        return false;
+    if (length >= 3)
+        return chunk[length - 3] == '\r' && chunk[length - 2] == '\n';
+    if (length == 2)
+        return previous_ == '\r' && chunk[0] == '\n';
+    return lineStart_ && previous_ == '\n';
+}
+
 void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::string& out) {
-    if (last && length >= 3 && chunk[length - 3] == '\r' && chunk[length - 2] == '\n' && chunk[length - 1] == '.')
+    if (last && EndsInCrLfDot(chunk, length))
         --length;
     // Only a "." that begins a line needs a second one: the chunk is searched for dots and copied
     // in whole stretches between them (a line end is CR LF, also across chunks).

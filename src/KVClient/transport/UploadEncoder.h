@@ -15,6 +15,8 @@ public:
     void Encode(const char* chunk, size_t length, bool last, std::string& out);
 
 private:
+    bool EndsInCrLfDot(const char* chunk, size_t length) const;
+
     bool lineStart_ = true;
     char previous_ = 0;
 };
