@@ -63,15 +63,16 @@ theirs() {  # [--auth] files...: seconds for one curl per file
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-# Best of three (small set) and of two (large file), the two clients alternating.
-ours_small=""; curl_small=""; ours_big=""; curl_big=""
+# Best of three, the two clients alternating. exim takes one 100 MB message at one of two speeds
+# (about 1.0 s or 1.4 s of its processor time, whoever sends), so every run of that pair is printed.
+ours_small=""; curl_small=""; ours_big=""; curl_big=""; ours_big_runs=""; curl_big_runs=""
 for _ in 1 2 3; do
   t=$(ours "${small[@]}") || ok=NO; ours_small=$(best "$ours_small" "$t")
   t=$(theirs "${small[@]}") || ok=NO; curl_small=$(best "$curl_small" "$t")
 done
-for _ in 1 2; do
-  t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t")
-  t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t")
+for _ in 1 2 3; do
+  t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t"); ours_big_runs+=" $t"
+  t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t"); curl_big_runs+=" $t"
 done
 ours_fax=""; curl_fax=""
 for _ in 1 2; do
@@ -83,9 +84,10 @@ peak_big=$(tr -d '\r' < "$work/ours.err" | sed -n 's/^peak working set: //p')
 ours "$work/mid.msg" > /dev/null || ok=NO
 peak_mid=$(tr -d '\r' < "$work/ours.err" | sed -n 's/^peak working set: //p')
 
-echo "SMTP over STARTTLS to a local exim (best of three runs, of two for 100 MB and for the faxes):"
+echo "SMTP over STARTTLS to a local exim (best of three runs, of two for the faxes):"
 echo "  50 x 1 MB:  curl ${curl_small} s, session dialog ${ours_small} s"
 echo "  1 x 100 MB: curl ${curl_big} s, session dialog ${ours_big} s (${tips:-?} tray-tip updates)"
+echo "    each run: curl${curl_big_runs} s; session dialog${ours_big_runs} s"
 echo "  1,000 x 20 kB faxes with AUTH CRAM-MD5: curl ${curl_fax} s, the client's flush ${ours_fax} s"
 echo "  peak working set of the session: ${peak_mid} with 10 MB, ${peak_big} with 100 MB (flat when streamed)"
 verdict "SMTP session / curl, 50 x 1 MB" "$ours_small" "$curl_small" 1.0
