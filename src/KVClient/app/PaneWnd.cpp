@@ -308,15 +308,19 @@ void PaneWnd::SetTrayTip(const std::string& tip) {
     const ULONGLONG now = GetTickCount64();
     if (!tipDue_ && now - lastTipAt_ >= kTipIntervalMs) {
         lastTipAt_ = now;
-        // The tip alone: giving the icon again makes the tray copy its bitmaps on every change.
-        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), tip.c_str(), NIF_TIP);
+        ShowTrayTip(tip);
         return;
     }
     pendingTip_ = tip;
     if (!tipDue_)
         tipDue_ = SetTimer(kTipTimerId, kTipIntervalMs) != 0;
     if (!tipDue_)
-        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), tip.c_str(), NIF_TIP);
+        ShowTrayTip(tip);
+}
+
+// The tip alone: giving the icon again makes the tray copy its bitmaps on every change.
+void PaneWnd::ShowTrayTip(const std::string& tip) {
+    NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), tip.c_str(), NIF_TIP);
 }
 
 LRESULT PaneWnd::EvTimer(WPARAM id, LPARAM) {
@@ -326,7 +330,7 @@ LRESULT PaneWnd::EvTimer(WPARAM id, LPARAM) {
     if (tipDue_) {
         tipDue_ = false;
         lastTipAt_ = GetTickCount64();
-        NotifyTrayIcon(NIM_MODIFY, kTrayIconId, trayIcon_.Get(), pendingTip_.c_str(), NIF_TIP);
+        ShowTrayTip(pendingTip_);
     }
     return 0;
 }

@@ -149,6 +149,7 @@ private:
     // The tray tip changes at most every kTipIntervalMs; a newer tip within it waits for the timer
     // (each change is a round trip to the tray, and a short message asks for three).
     void SetTrayTip(const std::string& tip);
+    void ShowTrayTip(const std::string& tip);
     static constexpr UINT_PTR kTipTimerId = 1;
     static constexpr UINT kTipIntervalMs = 250;
     std::string pendingTip_;
