@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/TimeManager.h"
 #include "KVClient/res/resource.h"
@@ -67,6 +68,14 @@ bool Trust(const char* derPath) {
                                                      static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr);
     CertCloseStore(root, 0);
     return ok;
+}
+
+// A queued fax lies on the disk long before it is sent: the bench's fresh copy is written out
+// before the timed part, where exim's own flush would otherwise wait for it.
+bool WriteOut(const std::string& path) {
+    const ScopedKernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && FlushFileBuffers(file.Get());
 }
 
 double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
         char name[32];
         std::snprintf(name, sizeof name, "FXG%09d.MSG", i - 2);
         const std::string path = queue + name;
-        if (!CopyFileA(argv[i], path.c_str(), FALSE)) {
+        if (!CopyFileA(argv[i], path.c_str(), FALSE) || !WriteOut(path)) {
             std::fprintf(stderr, "cannot copy %s\n", argv[i]);
             return 2;
         }

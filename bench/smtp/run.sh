@@ -63,16 +63,28 @@ theirs() {  # [--auth] files...: seconds for one curl per file
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-# Best of three, the two clients alternating. exim takes one 100 MB message at one of two speeds
-# (about 1.0 s or 1.4 s of its processor time, whoever sends), so every run of that pair is printed.
+# exim delivers each message into its maildir after its reply, beside the next run, and writes
+# its spool to the disk before the reply: every timed run starts once the previous delivery has
+# ended and the disk has what was written before it.
+settle() {
+  for _ in $(seq 1 600); do
+    [ -z "$(ls -A "$peer/exim/spool-main/input" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  sync
+}
+
+# Best of three, the two clients alternating. exim spends about 1.0 s or 1.4 s of processor time on
+# one 100 MB message, whoever sends it (where the machine places the two processes decides), so
+# every run of that pair is printed.
 ours_small=""; curl_small=""; ours_big=""; curl_big=""; ours_big_runs=""; curl_big_runs=""
 for _ in 1 2 3; do
-  t=$(ours "${small[@]}") || ok=NO; ours_small=$(best "$ours_small" "$t")
-  t=$(theirs "${small[@]}") || ok=NO; curl_small=$(best "$curl_small" "$t")
+  settle; t=$(ours "${small[@]}") || ok=NO; ours_small=$(best "$ours_small" "$t")
+  settle; t=$(theirs "${small[@]}") || ok=NO; curl_small=$(best "$curl_small" "$t")
 done
 for _ in 1 2 3; do
-  t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t"); ours_big_runs+=" $t"
-  t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t"); curl_big_runs+=" $t"
+  settle; t=$(ours "$work/big/big.msg") || ok=NO; ours_big=$(best "$ours_big" "$t"); ours_big_runs+=" $t"
+  settle; t=$(theirs "$work/big/big.msg") || ok=NO; curl_big=$(best "$curl_big" "$t"); curl_big_runs+=" $t"
 done
 ours_fax=""; curl_fax=""
 for _ in 1 2; do
