@@ -7,15 +7,17 @@ void UploadEncoder::Reset() {
     previous_ = 0;
 }
 
-// The file's last bytes may begin in the chunk before: its last byte and line state tell.
+// Whether a line begins at position at of the chunk: the file's start, or after a CR LF that may
+// lie partly or wholly in the chunk before.
+bool UploadEncoder::LineStartsAt(const char* chunk, size_t at) const {
+    if (at == 0)
+        return lineStart_;
+    return chunk[at - 1] == '\n' && (at >= 2 ? chunk[at - 2] : previous_) == '\r';
+}
+
+// A "." alone on the file's last line, after a CR LF (not a file that is just ".").
 bool UploadEncoder::EndsInCrLfDot(const char* chunk, size_t length) const {
-    if (length == 0 || chunk[length - 1] != '.')
-        return false;
-    if (length >= 3)
-        return chunk[length - 3] == '\r' && chunk[length - 2] == '\n';
-    if (length == 2)
-        return previous_ == '\r' && chunk[0] == '\n';
-    return lineStart_ && previous_ == '\n';
+    return length > 0 && chunk[length - 1] == '.' && LineStartsAt(chunk, length - 1) && (length > 1 || previous_ == '\n');
 }
 
 void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::string& out) {
@@ -27,8 +29,7 @@ void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::str
     const char* dot = length ? static_cast<const char*>(std::memchr(chunk, '.', length)) : nullptr;
     while (dot) {
         const size_t at = static_cast<size_t>(dot - chunk);
-        const bool lineStart = at == 0 ? lineStart_ : chunk[at - 1] == '\n' && (at >= 2 ? chunk[at - 2] : previous_) == '\r';
-        if (lineStart) {
+        if (LineStartsAt(chunk, at)) {
             out.append(chunk + copied, at - copied);
             out.push_back('.');
             copied = at;
@@ -37,7 +38,7 @@ void UploadEncoder::Encode(const char* chunk, size_t length, bool last, std::str
     }
     out.append(chunk + copied, length - copied);
     if (length > 0) {
-        lineStart_ = chunk[length - 1] == '\n' && (length >= 2 ? chunk[length - 2] : previous_) == '\r';
+        lineStart_ = LineStartsAt(chunk, length);
         previous_ = chunk[length - 1];
     }
     if (last)

@@ -15,6 +15,7 @@ public:
     void Encode(const char* chunk, size_t length, bool last, std::string& out);
 
 private:
+    bool LineStartsAt(const char* chunk, size_t at) const;
     bool EndsInCrLfDot(const char* chunk, size_t length) const;
 
     bool lineStart_ = true;
