@@ -22,12 +22,20 @@ constexpr int kSlotScheduler = 3;
 constexpr int kSlotAttachments = 5;
 constexpr int kSlotOptions = 6;
 
-std::string CaseRoot() {
+// The case's folder in the build tree, named after the test, with the documents it sends and the
+// queue it keeps for the checker.
+struct CaseFolders {
+    std::string root, docs, kept;
+};
+
+CaseFolders MakeCaseFolders() {
     const std::string corpus = testenv::BinaryDir() + "\\compose-corpus";
     CreateDirectoryA(corpus.c_str(), nullptr);
     const std::string root = corpus + "\\" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    CreateDirectoryA(root.c_str(), nullptr);
-    return root;
+    const CaseFolders folders{root, root + "\\docs\\", root + "\\queue\\"};
+    for (const std::string& folder : {folders.root, folders.docs, folders.kept})
+        CreateDirectoryA(folder.c_str(), nullptr);
+    return folders;
 }
 
 std::string Bytes(size_t n, unsigned seed) {
@@ -49,11 +57,7 @@ std::string Field(std::string text) {
 }
 
 TEST(ComposeCorpus, TwoRecipientsAndTwoAttachmentsReachThePickupFolder) {
-    const std::string root = CaseRoot();
-    const std::string docs = root + "\\docs\\";
-    const std::string kept = root + "\\queue\\";
-    CreateDirectoryA(docs.c_str(), nullptr);
-    CreateDirectoryA(kept.c_str(), nullptr);
+    const auto [root, docs, kept] = MakeCaseFolders();
     const std::string report = docs + "report.pdf";
     const std::string japanese = docs + testenv::Cp932("\xE8\xA6\x8B\xE7\xA9\x8D\xE6\x9B\xB8 1.txt");  // a Japanese name with a blank
     ASSERT_TRUE(WriteFileBytes(report, Bytes(70000, 1)));
@@ -167,12 +171,9 @@ void SendAndKeep(const ClientProcess& client, const EditorWindow& composer, cons
 // The cover page and the send time chosen and chosen again with the real mouse: the fax carries
 // the last choice of each and nothing of the earlier ones (no cover part, no schedule line).
 TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
-    const std::string root = CaseRoot();
-    const std::string docs = root + "\\docs\\";
-    const std::string kept = root + "\\queue\\";
+    const auto [root, docs, kept] = MakeCaseFolders();
     const std::string covers = root + "\\covers\\";
-    for (const std::string& folder : {docs, kept, covers})
-        CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA(covers.c_str(), nullptr);
     const std::string document = docs + "order.pdf";
     ASSERT_TRUE(WriteFileBytes(document, Bytes(3000, 3)));
     ASSERT_TRUE(WriteFileBytes(covers + "Generic.cpe", coverfile::Builder('4').Build()));
@@ -223,11 +224,7 @@ TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
 // not twelve hours late; in a 24-hour locale the AM/PM list is hidden and hour 00 goes as 12:00 AM.
 // The locale is the prefix's, read by every process: ctest runs this case alone.
 TEST(ScheduleCorpus, AnUntouchedTimeGoesAsThePageShowsItInTwelveAndTwentyFourHourLocales) {
-    const std::string root = CaseRoot();
-    const std::string docs = root + "\\docs\\";
-    const std::string kept = root + "\\queue\\";
-    CreateDirectoryA(docs.c_str(), nullptr);
-    CreateDirectoryA(kept.c_str(), nullptr);
+    const auto [root, docs, kept] = MakeCaseFolders();
     const std::string document = docs + "order.pdf";
     ASSERT_TRUE(WriteFileBytes(document, Bytes(2000, 4)));
     const std::string am = testenv::Cp932("\xE5\x8D\x88\xE5\x89\x8D");  // the Japanese AM and PM texts
