@@ -1,6 +1,7 @@
 #include "KVClient/app/MessageWnd.h"
 
 #include <cstring>
+#include <utility>
 
 #include "KVClient/app/ModalRun.h"
 #include "KVClient/app/PaneWnd.h"
@@ -71,20 +72,56 @@ void MessageWnd::CmCancelFax() {
     int answer;
     {
         ModalRun run;  // an exit that arrives meanwhile waits for the box
-        answer = ShowMessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION);
+        BusyScope busy(*this);
+        // Owned by the notice, so the notice cannot be ended under its own question.
+        answer = ShowMessageBox(GetHandle(), text, caption, MB_YESNO | MB_ICONQUESTION);
     }
-    if (answer != IDYES || !GetHandle())
+    if (!GetHandle())
         return;
-    DeleteFileA(queuedFile_);  // the message only; a lock beside it is not ours to remove
+    if (answer == IDYES)
+        DeleteFileA(queuedFile_);  // the message only; a lock beside it is not ours to remove
+    // A failure that came meanwhile is the notice's news now; else Yes ends the notice.
+    if (ShowDeferred() || answer != IDYES)
+        return;
     CmResend();
 }
 
 void MessageWnd::CmOpenProperties() {
-    if (MainPane)
+    if (!MainPane)
+        return;
+    {
+        BusyScope busy(*this);
         MainPane->OpenProperties(this);
+    }
+    ShowDeferred();
+}
+
+void MessageWnd::Defer(const char* queuedFile, const char* text, const char* caption) {
+    deferred_ = Failure{queuedFile ? queuedFile : "", text ? text : "", caption ? caption : ""};
+}
+
+bool MessageWnd::ShowDeferred() {
+    if (!deferred_ || Busy())
+        return false;
+    const Failure failure = std::move(*deferred_);
+    deferred_.reset();
+    ShowFailure(failure.queuedFile.c_str(), failure.text.c_str(), failure.caption.c_str());
+    return true;
+}
+
+void MessageWnd::ShowFailure(const char* queuedFile, const char* text, const char* caption) {
+    CopyCut(queuedFile_, kQueuedFileSize, queuedFile);
+    file_->SetText(queuedFile_);
+    SetText(text);
+    SetCaption(caption ? caption : "");
 }
 
 void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
+    // Replacing a busy notice would take its editor or question (and what the user typed) with it.
+    if (CurrentNotice && CurrentNotice->Busy()) {
+        CurrentNotice->Defer(queuedFile, text, caption);
+        return;
+    }
     CloseDeliveryNotice();
     if (!MainPane)
         return;

@@ -17,10 +17,15 @@ every listener is up; runs until it is killed.
   auth334         offers AUTH CRAM-MD5 (AUTH LOGIN to an EHLO name starting with "login") and
                   answers every AUTH step with another 334, up to 500 times
   manylines       answers EHLO with 100,000 "250-" lines before its last line
+  rcpt550         refuses every recipient with 550; for a local part starting with "hold-" it first
+                  writes DIR/<local part>.held and answers only once DIR/<local part>.go exists
+                  (at most 120 s), so a test decides when that failure reaches the client
 """
+import os
 import socket
 import socketserver
 import ssl
+import time
 import warnings
 import sys
 import threading
@@ -52,6 +57,22 @@ class Dialogue(socketserver.StreamRequestHandler):
                 raise ConnectionError("dropped")
             if got == b".\r\n":
                 return
+
+    def hold(self, command):
+        local = command.partition("<")[2].partition("@")[0]
+        if not local.startswith("hold-") or not all(c.isalnum() or c in "-_" for c in local):
+            return
+        held = os.path.join(DIR, local + ".held")
+        go = os.path.join(DIR, local + ".go")
+        open(held, "w").close()
+        deadline = time.monotonic() + 120
+        while not os.path.exists(go) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        for name in (held, go):
+            try:
+                os.remove(name)
+            except OSError:
+                pass
 
     def handle(self):
         try:
@@ -125,6 +146,9 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.rfile = self.request.makefile("rb")
                 self.wfile = self.request.makefile("wb")
                 tls = True
+            elif verb == "RCPT" and s == "rcpt550":
+                self.hold(command)
+                self.send("550 recipient refused\r\n")
             elif verb in ("MAIL", "RCPT"):
                 self.send("250 ok\r\n")
             elif verb == "DATA":
@@ -150,7 +174,7 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
-             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines"]
+             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550"]
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
@@ -159,7 +183,6 @@ def main():
         lines.append("%s %d\n" % (name, server.server_address[1]))
     with open(DIR + "/scripted.ports.tmp", "w") as f:
         f.writelines(lines)
-    import os
     os.replace(DIR + "/scripted.ports.tmp", DIR + "/scripted.ports")
     threading.Event().wait()
 
