@@ -11,6 +11,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/ids_compose.h"
+#include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
 #include "support/TestEnv.h"
 
@@ -146,6 +147,61 @@ TEST(SmtpFlush, TheConfirmationOfAComposedFaxComesUpInFrontAndHoldsNoFlush) {
     EXPECT_TRUE(IsWindow(box)) << "the box waits for the user";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+// The dialogs of the process captioned as the confirmation box.
+std::vector<HWND> ConfirmationBoxes(DWORD pid) {
+    std::vector<HWND> boxes;
+    for (const auto& [window, caption] : DialogsOf(pid))
+        if (caption == "Pellinor SMTP Client")
+            boxes.push_back(window);
+    return boxes;
+}
+
+// The box says the same for every composed fax: a second fax delivered while the first box waits
+// for the user adds no second box.
+TEST(SmtpFlush, TwoComposedFaxesDeliveredUnderTheFirstConfirmationGiveOneBox) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::PlainPort());
+    world.Set("FaxParms", "VerifyTransfer", "Yes");
+    world.Set("FaxParms", "QuickScan", "No");
+    const std::string address = peer::UniqueAddress("app-twice");
+    world.Set("Domain", "PellinorAddress", address);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
+    HWND box = WaitForDialog(client.Pid(), "Pellinor SMTP Client");
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(1u, peer::Delivered(address, 1).size());
+
+    ComposeAFax(client);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(2u, peer::Delivered(address, 2).size());
+    // The run has ended (its window is gone and its handler has returned) ...
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& [window, caption] : DialogsOf(client.Pid()))
+            if (GetDlgItem(window, IDC_TCP_TRANSCRIPT))
+                return false;
+        return true;
+    }));
+    Settle(pane);
+    // ... and what it posted has been handled once a command posted after it has.
+    client.Command(kToggleQuickScan);
+    ASSERT_TRUE(WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == "Yes"; }));
+    Settle(pane);
+    EXPECT_EQ(std::vector<HWND>{box}, ConfirmationBoxes(client.Pid())) << "one box";
+
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ConfirmationBoxes(client.Pid()).empty(); }));
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
 }
 

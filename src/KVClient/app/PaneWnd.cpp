@@ -351,11 +351,16 @@ void PaneWnd::Link::ClearFaxJustComposed() { ::FaxJustComposed = false; }
 void PaneWnd::Link::ConfirmTransfer() { pane_.PostMessage(UM_TRANSFER_CONFIRMED); }
 
 LRESULT PaneWnd::EvTransferConfirmed(WPARAM, LPARAM) {
+    // The box says the same for every fax: one on screen is enough, however many runs confirm.
+    if (transferBoxShown_)
+        return 0;
     char text[1024];
     CopyCut(text, LoadResString(IDS_SMTP_TRANSFERRED));
     ModalRun run;
+    transferBoxShown_ = true;
     // The session ran on a tick: the user may be in another program; the box comes up in front.
     ShowMessageBox(nullptr, text, "Pellinor SMTP Client", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    transferBoxShown_ = false;
     return 0;
 }
 

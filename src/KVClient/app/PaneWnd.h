@@ -167,6 +167,7 @@ private:
     // The records of the last broadcast wizard, kept for CM_SEND_BROADCAST after it closed.
     std::unique_ptr<BroadcastRecords> broadcastRecords_;
     bool scanning_ = false;
+    bool transferBoxShown_ = false;  // the box confirming a composed fax is on screen
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.
