@@ -236,6 +236,23 @@ TEST_F(CoverRobustness, TheDrawingWorkOfAFileIsBounded) {
     };
     for (const auto& p : probes)
         EXPECT_EQ(p.black, drawn.Black(p.x, p.y)) << p.x << "," << p.y;
+
+    // 1,100 small filled rectangles in a grid: the first 1,000 are drawn. Normal resolution: a
+    // rectangle's logical x maps to (x + 406) * 2.125 pixels, y to |y - 528| * 1.02.
+    const auto rectX = [](int x) { return (x + 406) * 2125 / 1000; };
+    const auto rectY = [](int y) { return std::abs(y - 528) * 102 / 100; };
+    Builder grid1100;
+    const auto cell = [](int k) { return Black(-400 + (k % 40) * 20, 500 - (k / 40) * 30, -390 + (k % 40) * 20, 490 - (k / 40) * 30); };
+    grid1100.NewClass("CDrawRect").Common(cell(0));
+    for (int k = 1; k < 1100; ++k)
+        grid1100.Tag(0x8001).Common(cell(k));
+    ASSERT_EQ(Draw(grid1100.Build(), &dib), CCoverPage::kRendered);
+    coverview::PageView grid(dib);
+    for (const int k : {0, 500, 999, 1000, 1099}) {
+        SCOPED_TRACE(k);
+        const Style s = cell(k);
+        EXPECT_EQ(grid.BlackNear(rectX(s.left + 5), rectY(s.top - 5), 2), k < 1000);
+    }
 }
 
 // A few thousand seeded mutations of valid pages, in three processes that run side by side.
