@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The G4 TIFF writer beside libtiff's `tiffcp -c g4` on the same few hundred pages (time and
-# size), and the render of a busy cover page. Called by bench/run.sh with the Wine world up.
+# size), the render of a busy cover page, and the pages that ask for the slowest drawing. Called by bench/run.sh with the Wine world up.
 # Usage: run.sh BUILD
 set -uo pipefail
 build="$(realpath "${1:?build directory}")"
@@ -70,4 +70,5 @@ goal "time ours / tiffcp, whole process" "$(awk -v o="$whole" -v r="$ref_time" '
 goal "size ours / tiffcp" "$(awk -v o="$ours_bytes" -v r="$ref_bytes" 'BEGIN { printf "%.3f", o / r }')" 1.0 larger
 echo "  sampled pages decode to their input: $same"
 echo "Busy cover page render (draw, read back, G4 TIFF), fine resolution: ${cover} s per page"
+bash "$here/work.sh" "$build" || same=NO
 [ "$same" = yes ] && [ -n "$cover" ]

@@ -171,4 +171,48 @@ TEST_F(ComposeClient, APreviewThatCannotBeMadeSaysWhyOrNothing) {
     EXPECT_TRUE(FileNames(Temp(), "CVR*").empty()) << "no preview image was left behind";
 }
 
+// An empty file, one cut inside the signature (14 bytes) and one cut inside the header are damaged
+// drawing cover pages: the box says the file cannot be read and names it, not the fax printer that
+// system cover pages need.
+TEST_F(ComposeClient, ADamagedDrawingCoverSaysItsFileCannotBeRead) {
+    const std::string folder = CoverFolder({});
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"Empty.cpe", ""},
+        {"Header.cpe", std::string("FAXCOVER-VER0\x01" "4") + std::string(5, '\0')},
+        {"Short.cpe", "FAXCOVER-VER0\x01"},
+    };
+    for (const auto& f : files)
+        ASSERT_TRUE(testenv::WriteFileBytes(folder + f.name, f.bytes));
+    OpenComposer();
+    ASSERT_TRUE(composer.ShowPage(kSlotCover, IDC_COVER_LIST));
+    ASSERT_TRUE(composer.Click(IDC_SPECIFIC_COVER));
+    ASSERT_EQ((std::vector<std::string>{"Empty.cpe", "Header.cpe", "Short.cpe"}), composer.ListEntries(IDC_COVER_LIST));
+    // "次の送付状ファイルを読み取れません。ファイルが壊れているか、送付状ではありません。"
+    const std::string unreadable = testenv::Cp932(
+        "\xE6\xAC\xA1\xE3\x81\xAE\xE9\x80\x81\xE4\xBB\x98\xE7\x8A\xB6\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB"
+        "\xE3\x82\x92\xE8\xAA\xAD\xE3\x81\xBF\xE5\x8F\x96\xE3\x82\x8C\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82"
+        "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\x8C\xE5\xA3\x8A\xE3\x82\x8C\xE3\x81\xA6\xE3\x81\x84"
+        "\xE3\x82\x8B\xE3\x81\x8B\xE3\x80\x81\xE9\x80\x81\xE4\xBB\x98\xE7\x8A\xB6\xE3\x81\xA7\xE3\x81\xAF\xE3\x81\x82"
+        "\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82");
+    HWND list = composer.Control(IDC_COVER_LIST);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(files[i].name);
+        DWORD_PTR done = 0;
+        SendMessageTimeoutA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0, SMTO_NORMAL, 30000, &done);
+        ASSERT_TRUE(composer.ClickLater(IDC_COVER_PREVIEW));
+        HWND box = WaitForDialog(client.Pid(), LoadResString(IDS_PROGRAM_INFORMATION));
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(unreadable + "\r\n\r\n" + folder + files[i].name, BoxText(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    }
+    EXPECT_TRUE(FileNames(Temp(), "CVR*").empty()) << "no preview image was left behind";
+    // The files are left as they were.
+    for (const auto& f : files)
+        EXPECT_EQ(f.bytes, testenv::ReadFileBytes(folder + f.name));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Writes drawing cover-page files byte by byte after the file layout (no binary fixtures): the
 // header, class tags (new classes or back-references, given by the test) and object data.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -91,6 +92,20 @@ private:
     std::int16_t count_ = 0;
     bool countSet_ = false;
 };
+
+// A filled black polygon of n points on a circle of the radius around the page's middle (polygon
+// point 0,0 is logical 399,-527 on the page: device 848,1076 on the fine page).
+inline Builder& Disc(Builder& b, int n, int radius) {
+    Style s{0, 0, 9, 9};
+    s.brushFlag = 1;
+    s.fillColour = RGB(0, 0, 0);
+    b.Common(s).U32(static_cast<std::uint32_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        b.I32(static_cast<std::int32_t>(radius * std::cos(a))).I32(static_cast<std::int32_t>(radius * std::sin(a)));
+    }
+    return b;
+}
 
 // A page with one object of every class (the OLE object carries bytes that are no storage), on
 // places that do not overlap: the fixture of the robustness runs and of the TIFF corpus.

@@ -2,7 +2,9 @@
 // and allocates nothing the file does not hold. ctest's time limit catches a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "KVClient/cover/CoverPage.h"
+#include "KVClient/cover/DrawingWork.h"
 #include "KVClient/cover/FaxMsg.h"
 #include "cover/CoverFileBuilder.h"
 #include "cover/CoverPageView.h"
@@ -123,62 +126,132 @@ TEST_F(CoverRobustness, ObjectsBeforeTheDamageAreDrawn) {
     EXPECT_TRUE(coverview::PageView(dib).Black(318, 153));
 }
 
-// Normal resolution: a rectangle's logical x maps to (x + 406) * 2.125 pixels, y to |y - 528| * 1.02;
-// a polygon point's x to (x + 399) * 2.125 and y to |y - 527| * 1.02.
-int RectX(int x) { return (x + 406) * 2125 / 1000; }
-int RectY(int y) { return std::abs(y - 528) * 102 / 100; }
+// The drawing work is weighed shape by shape against the page's budget. On the fine page a
+// logical unit is 1728 / 813 pixels across and 2156 / 1056 rows down.
+const cover::DeviceScale kFine{1728.0 / 813, 2156.0 / 1056, 1728, 2156};
 
-// A filled polygon of n points along the border of the square whose corners map to (x0, y0) and
-// (x0 + side, y0 + side) after the polygon offsets.
-Builder& Square(Builder& b, int n, int x0, int y0, int side) {
-    b.Common(Black(0, 0, 9, 9)).U32(static_cast<std::uint32_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int along = 4 * side * i / n, edge = along / side, at = along % side;
-        const int x = edge == 0 ? at : edge == 1 ? side : edge == 2 ? side - at : 0;
-        const int y = edge == 0 ? 0 : edge == 1 ? at : edge == 2 ? side : side - at;
-        b.I32(x0 + x - 399).I32(527 - (y0 + y));
-    }
-    return b;
+std::vector<POINT> Ring(int n, int cx, int cy, int radius) {
+    std::vector<POINT> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(POINT{cx + static_cast<LONG>(radius * std::cos(6.283185307179586 * i / n)),
+                          cy + static_cast<LONG>(radius * std::sin(6.283185307179586 * i / n))});
+    return p;
 }
 
-// The drawing work a file can ask for is bounded: a filled polygon of 8,000 points (the platform
-// takes minutes to fill it) is drawn as its outline; past the page's share of filled points a
-// polygon is an outline too; objects past the page's count are not drawn.
-TEST_F(CoverRobustness, TheDrawingWorkOfAFileIsBounded) {
-    std::vector<std::uint8_t> dib;
-    Builder big;
-    big.NewClass("CDrawPoly");
-    ASSERT_EQ(Draw(Square(big, 8000, 100, 100, 200).Build(), &dib), CCoverPage::kRendered);
-    coverview::PageView page(dib);
-    EXPECT_TRUE(page.BlackNear(212, 204, 3)) << "the outline is drawn";
-    EXPECT_FALSE(page.BlackNear(425, 204, 3)) << "the inside is not filled";
+// Up and down the whole page, n points across it.
+std::vector<POINT> ZigZag(int n) {
+    std::vector<POINT> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(POINT{813 * i / n, i % 2 ? 1056 : 0});
+    return p;
+}
 
-    // Nine squares of 64 points: eight take the page's 512 filled points, the ninth is an outline.
-    Builder nine;
-    nine.NewClass("CDrawPoly");
-    for (int k = 0; k < 9; ++k)
-        Square(k ? nine.Tag(0x8001) : nine, 64, 20 + k * 80, 100, 60);
-    ASSERT_EQ(Draw(nine.Build(), &dib), CCoverPage::kRendered);
-    coverview::PageView squares(dib);
-    for (int k = 0; k < 9; ++k) {
-        SCOPED_TRACE(k);
-        const int x = (20 + k * 80 + 30) * 2125 / 1000, y = 130 * 102 / 100;
-        EXPECT_EQ(squares.BlackNear(x, y, 3), k < 8);
-        EXPECT_TRUE(squares.BlackNear((20 + k * 80) * 2125 / 1000, y, 3)) << "the outline";
+std::vector<POINT> Scribble(int n) {
+    std::mt19937 random(5);
+    std::vector<POINT> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back(POINT{static_cast<LONG>(random() % 813), static_cast<LONG>(random() % 1056)});
+    return p;
+}
+
+TEST_F(CoverRobustness, TheDrawingWorkOfAFileIsBounded) {
+    using cover::Drawn;
+    const RECT page{0, 0, 813, 1056};
+    const int pen1 = cover::DevicePenWidth(PS_SOLID, 1, kFine), pen1024 = cover::DevicePenWidth(PS_SOLID, 1024, kFine);
+    EXPECT_EQ(2, pen1);
+    EXPECT_EQ(2176, pen1024);
+    EXPECT_EQ(0, cover::DevicePenWidth(PS_NULL, 5, kFine));
+    EXPECT_EQ(1, cover::DevicePenWidth(PS_SOLID, 0, kFine));
+
+    // Each shape alone on a page: what a designer draws is drawn as it is; the platform's slow
+    // shapes lose their wide pen, their fill, or both.
+    const struct {
+        const char* what;
+        cover::ShapeWork work;
+        Drawn expected;
+    } alone[] = {
+        {"filled disc of 1,000 points, pen 1", cover::PolygonWork(Ring(1000, 400, 500, 300), true, pen1, kFine), Drawn::AsIs},
+        {"filled disc of 32,000 points, no pen", cover::PolygonWork(Ring(32000, 400, 500, 300), true, 0, kFine), Drawn::AsIs},
+        {"logo star of 200 points, filled", cover::PolygonWork(Ring(200, 100, 100, 60), true, pen1, kFine), Drawn::AsIs},
+        {"page frame, pen 4", cover::RectangleWork(page, false, cover::DevicePenWidth(PS_SOLID, 4, kFine), kFine), Drawn::AsIs},
+        {"filled bar across the page", cover::RectangleWork(RECT{0, 100, 813, 140}, true, pen1, kFine), Drawn::AsIs},
+        {"rule across the page, pen 3", cover::LineWork(POINT{10, 300}, POINT{800, 300}, 6, kFine), Drawn::AsIs},
+        {"ellipse 300 by 200, pen 2", cover::EllipseWork(RECT{100, 100, 400, 300}, true, 4, kFine), Drawn::AsIs},
+        {"page-sized ellipse, pen 1", cover::EllipseWork(page, false, pen1, kFine), Drawn::AsIs},
+        {"rounded box, corners 40, pen 1", cover::RoundRectWork(RECT{50, 50, 700, 300}, 40, 40, false, pen1, kFine), Drawn::AsIs},
+        {"page-sized ellipse, pen 1024", cover::EllipseWork(page, true, pen1024, kFine), Drawn::ThinPen},
+        {"page-tall zig-zag of 64 points, filled, pen 1", cover::PolygonWork(ZigZag(64), true, pen1, kFine), Drawn::ThinPen},
+        {"scribble of 400 points, pen 1", cover::PolygonWork(Scribble(400), false, pen1, kFine), Drawn::ThinPen},
+        {"filled scribble of 32,767 points", cover::PolygonWork(Scribble(32767), true, pen1, kFine), Drawn::Outline},
+        {"scribble of 32,767 points, pen 1024", cover::PolygonWork(Scribble(32767), false, pen1024, kFine), Drawn::ThinPen},
+    };
+    for (const auto& c : alone) {
+        cover::WorkBudget budget;
+        EXPECT_EQ(c.expected, budget.Take(c.work)) << c.what;
+        EXPECT_EQ(c.expected != Drawn::AsIs, budget.Cut()) << c.what;
     }
 
-    // 1,100 small filled rectangles in a grid: the first 1,000 are drawn.
-    Builder many;
+    // A designed cover: forty framed text boxes, twenty rules, a logo, a disc and two ellipses all
+    // fit one page as they are.
+    cover::WorkBudget designed;
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(Drawn::AsIs, designed.Take(cover::RectangleWork(RECT{20, 20 + i * 25, 790, 40 + i * 25}, false, pen1, kFine)));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Drawn::AsIs, designed.Take(cover::LineWork(POINT{20, 30 + i * 50}, POINT{790, 30 + i * 50}, pen1, kFine)));
+    EXPECT_EQ(Drawn::AsIs, designed.Take(cover::PolygonWork(Ring(200, 100, 100, 60), true, pen1, kFine)));
+    EXPECT_EQ(Drawn::AsIs, designed.Take(cover::PolygonWork(Ring(1000, 400, 500, 300), true, pen1, kFine)));
+    EXPECT_EQ(Drawn::AsIs, designed.Take(cover::EllipseWork(RECT{100, 100, 400, 300}, false, pen1, kFine)));
+    EXPECT_EQ(Drawn::AsIs, designed.Take(cover::EllipseWork(RECT{500, 700, 700, 900}, true, pen1, kFine)));
+    EXPECT_FALSE(designed.Cut());
+    EXPECT_GT(designed.Left(), cover::WorkBudget::kPageBudget * 3 / 4) << "far below the budget";
+
+    // 2,000 filled zig-zags on one page: a few keep their fill (with a thin pen), then at most
+    // outlines, then nothing; what is drawn never exceeds the budget.
+    cover::WorkBudget many;
+    std::vector<Drawn> ways;
+    const cover::ShapeWork zigzag = cover::PolygonWork(ZigZag(64), true, pen1, kFine);
+    for (int i = 0; i < 2000; ++i)
+        ways.push_back(many.Take(zigzag));
+    EXPECT_EQ(Drawn::ThinPen, ways.front());
+    EXPECT_LT(std::count(ways.begin(), ways.end(), Drawn::ThinPen), 50);
+    EXPECT_GT(std::count(ways.begin(), ways.end(), Drawn::LeftOut), 1900);
+    EXPECT_TRUE(std::is_sorted(ways.begin(), ways.end())) << "each way is cheaper than the one before";
+    EXPECT_GE(many.Left(), 0);
+    EXPECT_TRUE(many.Cut());
+
+    // A filled 1,000-point disc is drawn filled. Normal resolution: polygon point 0,0 is pixel
+    // 848,538; the radius of 300 units is 637 pixels across and 306 rows down.
+    Builder disc;
+    disc.NewClass("CDrawPoly");
+    std::vector<std::uint8_t> dib;
+    ASSERT_EQ(Draw(coverfile::Disc(disc, 1000, 300).Build(), &dib), CCoverPage::kRendered);
+    coverview::PageView drawn(dib);
+    const struct {
+        int x, y;
+        bool black;
+    } probes[] = {
+        {848, 538, true},   {1420, 538, true},  {276, 538, true},  {848, 263, true},  {848, 813, true},
+        {529, 691, true},   {1167, 385, true},  {1549, 538, false}, {147, 538, false}, {848, 875, false},
+        {848, 200, false},  {1400, 900, false},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(p.black, drawn.Black(p.x, p.y)) << p.x << "," << p.y;
+
+    // 1,100 small filled rectangles in a grid: the first 1,000 are drawn. Normal resolution: a
+    // rectangle's logical x maps to (x + 406) * 2.125 pixels, y to |y - 528| * 1.02.
+    const auto rectX = [](int x) { return (x + 406) * 2125 / 1000; };
+    const auto rectY = [](int y) { return std::abs(y - 528) * 102 / 100; };
+    Builder grid1100;
     const auto cell = [](int k) { return Black(-400 + (k % 40) * 20, 500 - (k / 40) * 30, -390 + (k % 40) * 20, 490 - (k / 40) * 30); };
-    many.NewClass("CDrawRect").Common(cell(0));
+    grid1100.NewClass("CDrawRect").Common(cell(0));
     for (int k = 1; k < 1100; ++k)
-        many.Tag(0x8001).Common(cell(k));
-    ASSERT_EQ(Draw(many.Build(), &dib), CCoverPage::kRendered);
+        grid1100.Tag(0x8001).Common(cell(k));
+    ASSERT_EQ(Draw(grid1100.Build(), &dib), CCoverPage::kRendered);
     coverview::PageView grid(dib);
     for (const int k : {0, 500, 999, 1000, 1099}) {
         SCOPED_TRACE(k);
         const Style s = cell(k);
-        EXPECT_EQ(grid.BlackNear(RectX(s.left + 5), RectY(s.top - 5), 2), k < 1000);
+        EXPECT_EQ(grid.BlackNear(rectX(s.left + 5), rectY(s.top - 5), 2), k < 1000);
     }
 }
 

@@ -242,6 +242,35 @@ bool RenderedCover(const std::string& name, bool fine) {
     return true;
 }
 
+// A filled disc of 1,000 points rendered into a TIFF, with places inside and outside it worked
+// out by hand for PIL to read (probes.txt). Fine page: polygon point 0,0 is pixel 848,1076; the
+// radius of 300 units is 637.6 pixels across and 612.5 rows down.
+bool RenderedDisc() {
+    const std::string cover = In("disc-fine.cpe");
+    coverfile::Builder b;
+    b.NewClass("CDrawPoly");
+    const std::string bytes = coverfile::Disc(b, 1000, 300).Build();
+    if (!WriteBytes(cover, "", Bytes(bytes.begin(), bytes.end())))
+        return false;
+    CFaxMsg job;
+    job.coverPagePath = cover;
+    CCoverPage render;
+    if (render.Render(job, In("disc-fine.tif").c_str(), true) != CCoverPage::kRendered)
+        return false;
+    FILE* probes = std::fopen(In("probes.txt").c_str(), "w");
+    if (!probes)
+        return false;
+    std::fprintf(probes, "disc-fine.tif 1728 2156 204 196\n");
+    const char* places[] = {
+        "848 1076 black",  "1420 1076 black", "276 1076 black", "848 525 black",   "848 1627 black",
+        "529 1382 black",  "1167 770 black",  "1549 1076 white", "147 1076 white", "848 1750 white",
+        "848 400 white",   "1400 1800 white",
+    };
+    for (const char* place : places)
+        std::fprintf(probes, "%s\n", place);
+    return std::fclose(probes) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +327,7 @@ int main(int argc, char** argv) {
     ok &= ContoneDibs();
     ok &= RenderedCover("cover-fine", true);
     ok &= RenderedCover("cover-normal", false);
+    ok &= RenderedDisc();
     std::fclose(g_manifest);
     std::printf(ok ? "corpus written\n" : "corpus FAILED\n");
     return ok ? 0 : 1;

@@ -48,6 +48,26 @@ def check(folder, line):
     return failures
 
 
+def check_probes(folder):
+    """probes.txt: a page (name, size, resolution), then places that must be black or white."""
+    path = folder / "probes.txt"
+    if not path.exists():
+        return 0
+    lines = path.read_text().splitlines()
+    name, width, height, xdpi, ydpi = lines[0].split()
+    failures = decode_and_tags(folder / name, width, height, xdpi, ydpi, "g4")
+    with Image.open(folder / name) as image:
+        pixels = image.convert("1").load()
+        for line in lines[1:]:
+            x, y, colour = line.split()
+            if (pixels[int(x), int(y)] == 0) != (colour == "black"):
+                failures.append(f"{x},{y} is not {colour}")
+    print(("FAIL " if failures else "ok   ") + name + " (places)")
+    for f in failures:
+        print("     " + f)
+    return 1 if failures else 0
+
+
 def main():
     folder = Path(sys.argv[1])
     lines = (folder / "manifest.txt").read_text().splitlines()
@@ -61,6 +81,7 @@ def main():
         for f in failures:
             print("     " + f)
         bad += bool(failures)
+    bad += check_probes(folder)
     return 1 if bad else 0
 
 

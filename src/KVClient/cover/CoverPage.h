@@ -19,13 +19,10 @@ public:
     static constexpr int kNotWritten = -4;      // page not read back whole, or the TIFF not written
 
     // The drawing work one file can ask for, far above what the cover-page editor makes: the
-    // platform fills a polygon in time that grows much faster than its points, so a shared cover
-    // file could otherwise hold every client that previews or sends it. A filled polygon beyond
-    // its share is drawn as its outline only; points beyond the page's total, and objects beyond
-    // the page's count, are not drawn.
-    static constexpr int kMaxFilledPolygonPoints = 64;
-    static constexpr int kMaxFilledPointsPerPage = 512;
-    static constexpr int kMaxPolygonPointsPerPage = 65536;
+    // platform's time grows with a shape's rows, crossings and pen (not its points), so a shared
+    // cover file could otherwise hold every client that previews or sends it. Each shape is
+    // weighed against the page's budget (DrawingWork.h) and drawn as it is, with a one-pixel pen,
+    // as a one-pixel outline, or not at all; objects beyond the page's count are not drawn.
     static constexpr int kMaxObjectsPerPage = 1000;
 
     static constexpr int kPageWidth = 1728;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <type_traits>
 
 #include "KVClient/cover/CoverFile.h"
+#include "KVClient/cover/DrawingWork.h"
 #include "KVClient/cover/FaxMsg.h"
 #include "KVClient/cover/FieldText.h"
 #include "KVClient/foundation/FileFunctions.h"
@@ -129,6 +131,16 @@ private:
     HRESULT result_ = E_FAIL;
 };
 
+// The one-pixel pen of an object drawn simplified: its own style and colour, or the fill's colour
+// when it had no pen.
+HPEN ThinPen(const cover::CommonStyle& style) {
+    const int kind = style.penStyle & PS_STYLE_MASK;
+    if (kind == PS_NULL)
+        return CreatePen(PS_SOLID, 0, style.fillColour);
+    HPEN pen = CreatePen(kind, 0, style.penColour);
+    return pen ? pen : CreatePen(PS_SOLID, 0, style.penColour);
+}
+
 void DrawEmbedded(HDC dc, const cover::OleObject& object, const RECT& place) {
     if (object.size == 0)
         return;
@@ -169,8 +181,8 @@ struct CCoverPage::Drawing {
     int height = 0;
     int halfX = 0;
     int halfY = 0;
-    int filledPoints = 0;   // polygon points filled so far
-    int polygonPoints = 0;  // polygon points drawn so far, filled or not
+    cover::DeviceScale scale;
+    cover::WorkBudget work;
     OleSession ole;
 
     RECT Map(const RECT& r) const {
@@ -262,6 +274,9 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
     SetViewportExtEx(d.Dc(), kPageWidth, d.height, nullptr);
     d.halfX = static_cast<int>(spanX / 2);
     d.halfY = static_cast<int>(spanY / 2);
+    d.scale = cover::DeviceScale{kPageWidth / static_cast<double>(std::max(1, static_cast<int>(spanX))),
+                                 d.height / static_cast<double>(std::max(1, static_cast<int>(spanY))), kPageWidth,
+                                 d.height};
     SetBkMode(d.Dc(), TRANSPARENT);
 
     {
@@ -325,29 +340,51 @@ bool CCoverPage::DrawObject(int classIndex) {
     const LOGBRUSH lb{static_cast<UINT>(std::abs(static_cast<int>(style.brushFlag) - 1)), style.fillColour, 0};
     OWL::GdiObject<HBRUSH> brush(CreateBrushIndirect(&lb));
     OWL::GdiObject<HFONT> font;
+    OWL::GdiObject<HPEN> thin;
     SavedDc saved(dc);  // destroyed first: deselects before the objects are deleted
     if (pen)
         SelectObject(dc, pen.Get());
     if (brush)
         SelectObject(dc, brush.Get());
+    const bool filled = !(brush && lb.lbStyle == BS_HOLLOW);  // no brush made: the DC's own fills
+    const int penPixels = cover::DevicePenWidth(style.penStyle, Clamped(style.penWidth, kPenWidthLimit), d.scale);
+    // The way of drawing the page's budget still holds, its pen and brush selected; false: left out.
+    const auto Allowed = [&](const cover::ShapeWork& work) {
+        const cover::Drawn way = d.work.Take(work);
+        if (way == cover::Drawn::LeftOut)
+            return false;
+        if (way != cover::Drawn::AsIs) {
+            thin.Reset(ThinPen(style));
+            if (thin)
+                SelectObject(dc, thin.Get());
+            if (way == cover::Drawn::Outline)
+                SelectObject(dc, GetStockObject(NULL_BRUSH));
+        }
+        return true;
+    };
 
     switch (classIndex) {
     case cover::kRect:
-        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        if (Allowed(cover::RectangleWork(r, filled, penPixels, d.scale)))
+            Rectangle(dc, r.left, r.top, r.right, r.bottom);
         return true;
     case cover::kRoundRect: {
         std::int32_t w = 0, h = 0;
         if (!d.reader.I32(w) || !d.reader.I32(h))
             return false;
-        RoundRect(dc, r.left, r.top, r.right, r.bottom, Clamped(w), Clamped(h));
+        if (Allowed(cover::RoundRectWork(r, Clamped(w), Clamped(h), filled, penPixels, d.scale)))
+            RoundRect(dc, r.left, r.top, r.right, r.bottom, Clamped(w), Clamped(h));
         return true;
     }
     case cover::kEllipse:
-        Ellipse(dc, r.left, r.top, r.right, r.bottom);
+        if (Allowed(cover::EllipseWork(r, filled, penPixels, d.scale)))
+            Ellipse(dc, r.left, r.top, r.right, r.bottom);
         return true;
     case cover::kLine:
-        MoveToEx(dc, r.left, r.top, nullptr);
-        LineTo(dc, r.right, r.bottom);
+        if (Allowed(cover::LineWork(POINT{r.left, r.top}, POINT{r.right, r.bottom}, penPixels, d.scale))) {
+            MoveToEx(dc, r.left, r.top, nullptr);
+            LineTo(dc, r.right, r.bottom);
+        }
         return true;
     case cover::kPoly: {
         std::vector<POINT> points;
@@ -356,26 +393,18 @@ bool CCoverPage::DrawObject(int classIndex) {
         for (POINT& p : points)
             p = POINT{Magnitude(static_cast<long long>(p.x) + kPolygonOffsetX),
                       Magnitude(static_cast<long long>(p.y) - kPolygonOffsetY)};
-        const int n = static_cast<int>(points.size());
-        if (n == 0 || d.polygonPoints + n > kMaxPolygonPointsPerPage)
-            return true;
-        d.polygonPoints += n;
-        const bool filled = !(brush && lb.lbStyle == BS_HOLLOW);  // no brush made: the DC's own fills
-        if (!filled || (n <= kMaxFilledPolygonPoints && d.filledPoints + n <= kMaxFilledPointsPerPage)) {
-            d.filledPoints += filled ? n : 0;
-            Polygon(dc, points.data(), n);
-        } else {
-            points.push_back(points.front());  // the outline, closed, without the fill
-            Polyline(dc, points.data(), n + 1);
-        }
+        if (!points.empty() && Allowed(cover::PolygonWork(points, filled, penPixels, d.scale)))
+            Polygon(dc, points.data(), static_cast<int>(points.size()));
         return true;
     }
     case cover::kText:
     case cover::kFaxProp: {
         const bool field = classIndex == cover::kFaxProp;
         if (style.penFlag != 0 || GetRValue(style.fillColour) != 255 || GetGValue(style.fillColour) != 255 ||
-            GetBValue(style.fillColour) != 255)
-            Rectangle(dc, r.left, r.top, r.right, r.bottom);
+            GetBValue(style.fillColour) != 255) {
+            if (Allowed(cover::RectangleWork(r, filled, penPixels, d.scale)))
+                Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        }
         cover::TextObject text;
         if (!cover::ReadTextObject(d.reader, field, text))
             return false;
@@ -404,7 +433,7 @@ bool CCoverPage::DrawObject(int classIndex) {
             return false;
         if (d.ole.Ready())
             DrawEmbedded(dc, object, r);
-        else
+        else if (Allowed(cover::RectangleWork(r, filled, penPixels, d.scale)))
             Rectangle(dc, r.left, r.top, r.right, r.bottom);
         return true;
     }

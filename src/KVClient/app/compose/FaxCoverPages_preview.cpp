@@ -111,6 +111,12 @@ void FaxCoverPages::CmPreview() {
     if (result == CCoverPage::kRendered) {
         previewImages_.push_back(image);
         ShellExecuteA(GetHandle(), "open", image.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    } else if (result == CCoverPage::kCannotOpen ||
+               (result == CCoverPage::kNoCoverPage && CCoverPage::CheckVersion(job.coverPagePath.c_str()) == 0)) {
+        // A damaged or foreign file: the fax printer would not help, the file itself is at fault.
+        char text[1024] = "";
+        FormatResString(text, sizeof text, IDS_COVER_UNREADABLE, job.coverPagePath.c_str());
+        AppMessageBox(nullptr, text, caption.c_str(), MB_ICONINFORMATION);
     } else if (result == CCoverPage::kNoCoverPage) {
         std::string text = LoadResString(IDS_COVER_NEEDS_FAX_PRINTER);
         text += "\r\n";
