@@ -196,6 +196,8 @@ private:
     std::ifstream upload_;
     std::string uploadPath_;
     long uploadSize_ = 0;
+    unsigned long long uploadStartSize_ = 0;  // the open file's size when the upload began
+    unsigned long long uploadRead_ = 0;       // bytes read from it so far
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
     std::vector<char> uploadChunk_;
