@@ -206,7 +206,7 @@ private:
     static constexpr ULONGLONG kProgressIntervalMs = 250;
     // Read from the file, stuffed and sealed at once: one read, one encoding pass and a few full
     // TLS records per batch, and few large sends.
-    static constexpr size_t kUploadBatch = 262144;
+    static constexpr size_t kUploadBatch = UploadEncoder::kUploadBatch;
     ULONGLONG lastProgress_ = 0;
     long idleBudget_ = 0;
     long connectBudget_ = 0;
