@@ -29,17 +29,18 @@ endfunction()
 
 # A GoogleTest program of the given sources, with the entry of tests/support/main (its tests, or a
 # child mode that a test starts as a process of its own); each test case is one ctest test, listed at ctest time
-# through Wine (so a plain build needs no Wine). FIXTURE names a ctest fixture every case needs
-# (a server the area's tests talk to). ENVIRONMENT adds NAME=VALUE settings to the
-# program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
+# through Wine (so a plain build needs no Wine). FIXTURE names one or more ctest fixtures every
+# case needs (a server the area's tests talk to, a volume they use). ENVIRONMENT adds NAME=VALUE
+# settings to the program's tests, set over the harness's own; write a ';' inside a value as "\;", e.g.
 #   ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\;rasapi32=n"
 # They are applied by a file that ctest includes after the listing, because the listing's own
 # PROPERTIES argument loses escaped semicolons on its way through. RESOURCE_LOCK names one or more
 # resources whose tests never run at the same time (programs that share named events, window
-# titles or the default printer); several are applied the same way, for the same reason.
+# titles or the default printer); several locks, or several fixtures, are applied the same way,
+# for the same reason.
 # RUN_SERIAL runs each of the program's tests alone.
 function(tolvane_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "FIXTURE" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK")
+  cmake_parse_arguments(PARSE_ARGV 1 T "RUN_SERIAL" "" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK;FIXTURE")
   set(extra_properties)
   list(LENGTH T_RESOURCE_LOCK lock_count)
   if(lock_count EQUAL 1)
@@ -48,7 +49,8 @@ function(tolvane_test name)
   if(T_RUN_SERIAL)
     list(APPEND extra_properties RUN_SERIAL TRUE)
   endif()
-  if(T_FIXTURE)
+  list(LENGTH T_FIXTURE fixture_count)
+  if(fixture_count EQUAL 1)
     list(APPEND extra_properties FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
   add_executable(${name} ${T_SOURCES} ${TOLVANE_RC})
@@ -62,6 +64,13 @@ function(tolvane_test name)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
     file(WRITE ${file} "if(${name}_TESTS)\n"
       "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==])\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
+  if(fixture_count GREATER 1)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_fixtures.cmake)
+    file(WRITE ${file} "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES FIXTURES_REQUIRED [==[${T_FIXTURE}]==])\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   endif()

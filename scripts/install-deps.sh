@@ -12,6 +12,8 @@ packages=(
   libgnutls30
   # the mail peers: exim and its test certificates, the scripted servers, ps to watch them
   exim4-daemon-light swaks openssl python3 python3-aiosmtpd procps
+  # a queue on a small FUSE file system whose reads of one file fail, as a failing disk's do
+  python3-fusepy libfuse2
   # independent readers of the output: libtiff's tools, Ghostscript, PIL
   libtiff-tools ghostscript python3-pil
   # real X input for tests, screenshots (import), the SMTP bench's reference client (curl)

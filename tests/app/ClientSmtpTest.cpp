@@ -1,6 +1,7 @@
 // The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, to a server that
-// refuses the session, which leaves the fax queued under the notice until Resend, and the
-// confirmation of a composed fax, which holds neither the queue nor the user's eyes elsewhere.
+// refuses the session, which leaves the fax queued under the notice until Resend, a fax whose
+// file cannot be read whole, and the confirmation of a composed fax, which holds neither the
+// queue nor the user's eyes elsewhere.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 using namespace clienttest;
 using testenv::ReadFileBytes;
@@ -85,6 +87,89 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
     ASSERT_TRUE(SendCommand(pane, kSendQueued));
     EXPECT_EQ(1u, peer::Delivered(address, 1).size());
     EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+}
+
+// The file system of the failing_volume fixture (failing/failing_fs.py): a pass-through whose
+// reads of the files named in its rules file fail (EIO) at and past an offset.
+std::string FailingVolume() { return testenv::BinaryDir() + "\\tests\\app\\failing"; }
+bool HaveFailingVolume() { return !ReadFileBytes(FailingVolume() + "\\ready").empty(); }
+
+// Reads of the file (a path on the volume) fail from that offset on; none other fail.
+bool FailReadsFrom(const std::string& file, long offset) {
+    const std::string mount = FailingVolume() + "\\mnt";
+    std::string below = file.substr(mount.size());
+    for (char& c : below)
+        if (c == '\\')
+            c = '/';
+    return testenv::WriteFileBytes(FailingVolume() + "\\rules", below + " " + std::to_string(offset) + "\n");
+}
+void NoFailingReads() { testenv::WriteFileBytes(FailingVolume() + "\\rules", ""); }
+
+// A queued message of exactly size bytes: the header, then lines of text.
+std::string MailMessageOfSize(const std::string& address, const std::string& subject, size_t size) {
+    std::string text = MailMessage(address, subject);
+    const std::string line = std::string(78, 'f') + "\r\n";
+    while (text.size() + 2 * line.size() <= size)
+        text += line;
+    text += std::string(size - text.size() - 2, 'g') + "\r\n";
+    return text;
+}
+
+// A queued fax whose file fails to read part-way, as on a failing disk, is not sent cut short: the
+// server gets no end of data and drops what it received, and the fax stays queued under the notice.
+TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
+    if (!HaveFailingVolume())
+        GTEST_SKIP() << "the failing file system needs root and python3-fusepy (failing/failing_up.sh)";
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr int kNoticeText = 1280;     // the notice's text, with the transcript's last lines
+    constexpr size_t kFaxSize = 1040222;  // four upload batches of 256 kB, the last one short
+    static const struct {
+        const char* name;
+        long offset;
+    } cases[] = {
+        {"the whole file (its header too)", 0},
+        {"the upload's first read", 65536},
+        {"a later batch", 262144},
+        {"the last batch", 786432},
+        {"inside the last batch", 1040000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        TempDir volume(FailingVolume() + "\\mnt");
+        ClientWorld world(root.Path());
+        world.appdata = volume.Path() + "\\appdata";
+        world.queue = world.appdata + "\\Pellinor\\";
+        ASSERT_TRUE(CreateDirectoryA(world.appdata.c_str(), nullptr));
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-unreadable");
+        const std::string text = MailMessageOfSize(address, c.name, kFaxSize);
+        ASSERT_EQ(kFaxSize, text.size());
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        ASSERT_TRUE(FailReadsFrom(fax, c.offset));
+        {
+            ClientProcess client;
+            ASSERT_TRUE(client.Start(world));
+            HWND pane = client.WaitForPane();
+            ASSERT_NE(nullptr, pane);
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            EXPECT_TRUE(peer::Delivered(address, 1).empty()) << "exim accepted a fax cut short";
+            EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*"))
+                << "the fax stays queued, its lock file goes";
+            const auto notices = DialogsOf(client.Pid());
+            EXPECT_EQ(1u, notices.size()) << "the notice";
+            if (!notices.empty()) {
+                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+                if (c.offset > 0) {  // past the header, the upload itself meets the error
+                    EXPECT_NE(std::string::npos, testenv::ItemText(notices[0].first, kNoticeText)
+                                                     .find("Error reading the message file"));
+                }
+            }
+            client.Stop();
+        }
+        NoFailingReads();
+        EXPECT_TRUE(ReadFileBytes(fax) == text) << "the queued file is kept whole";
+    }
 }
 
 // A fax to one number composed in the client's composer and sent.

@@ -10,18 +10,27 @@
 
 namespace {
 
-// Encodes a whole file the way the upload reads it: 4096-byte chunks, the one that reaches the
+// Chunk sizes the encoder is cut at: a small one that puts many boundaries into short files,
+// and the upload's own batch.
+constexpr size_t kSmallChunk = 4096;
+constexpr size_t kBatch = UploadEncoder::kUploadBatch;
+
+// At most one "." for each line beginning in a chunk (a line and its CR LF take three bytes),
+// and the terminator.
+size_t StuffingBound(size_t length) { return length + (length + 2) / 3 + 5; }
+
+// Encodes a whole file the way the upload reads it: chunks of one size, the one that reaches the
 // file's end marked as the last.
-std::string EncodeFile(const std::string& file) {
+std::string EncodeFile(const std::string& file, size_t chunk) {
     UploadEncoder encoder;
     std::string out;
     size_t at = 0;
     for (;;) {
-        const size_t n = std::min(UploadEncoder::kChunkSize, file.size() - at);
+        const size_t n = std::min(chunk, file.size() - at);
         const bool last = at + n == file.size();
         const size_t before = out.size();
         encoder.Encode(file.data() + at, n, last, out);
-        EXPECT_LE(out.size() - before, UploadEncoder::kMaxPrepared);
+        EXPECT_LE(out.size() - before, StuffingBound(n));
         at += n;
         if (last)
             return out;
@@ -49,10 +58,20 @@ TEST(UploadEncoder, DotStuffingAndTerminator) {
         {"dot alone in the last chunk", std::string(4094, 'x') + "\r\n.", std::string(4094, 'x') + "\r\n\r\n.\r\n"},
         {"LF dot in the last chunk", std::string(4095, 'x') + "\r\n.", std::string(4095, 'x') + "\r\n\r\n.\r\n"},
         {"dot alone after bare LFs", std::string(4094, 'x') + "\n\n.", std::string(4094, 'x') + "\n\n.\r\n.\r\n"},
+        // The same places at the upload's batch boundary.
+        {"CRLF dot filling the batch", std::string(kBatch - 3, 'x') + "\r\n.", std::string(kBatch - 3, 'x') + "\r\n\r\n.\r\n"},
+        {"dot alone in the last batch", std::string(kBatch - 2, 'x') + "\r\n.", std::string(kBatch - 2, 'x') + "\r\n\r\n.\r\n"},
+        {"LF dot in the last batch", std::string(kBatch - 1, 'x') + "\r\n.", std::string(kBatch - 1, 'x') + "\r\n\r\n.\r\n"},
+        {"dot alone after bare LFs at the batch", std::string(kBatch - 2, 'x') + "\n\n.", std::string(kBatch - 2, 'x') + "\n\n.\r\n.\r\n"},
+        {"dot line first in the next batch", std::string(kBatch - 2, 'x') + "\r\n.second\r\n", std::string(kBatch - 2, 'x') + "\r\n..second\r\n\r\n.\r\n"},
+        {"CR LF split by the batch, then a dot", std::string(kBatch - 1, 'y') + "\r\n.z", std::string(kBatch - 1, 'y') + "\r\n..z\r\n.\r\n"},
+        {"dot inside a line across the batch", std::string(kBatch - 1, 'y') + ".z\r\n", std::string(kBatch - 1, 'y') + ".z\r\n\r\n.\r\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(EncodeFile(c.file), c.sent);
+    for (const size_t chunk : {kSmallChunk, kBatch}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            EXPECT_EQ(EncodeFile(c.file, chunk), c.sent);
+        }
     }
 }
 
@@ -62,13 +81,13 @@ TEST(UploadEncoder, LinesAcrossChunkBoundaries) {
     file += "\r\n.second\r\n";
     std::string expected(4094, 'x');
     expected += "\r\n..second\r\n\r\n.\r\n";
-    EXPECT_EQ(EncodeFile(file), expected);
+    EXPECT_EQ(EncodeFile(file, kSmallChunk), expected);
 
     std::string split(4095, 'y');
     split += "\r\n.z";
     std::string splitExpected(4095, 'y');
     splitExpected += "\r\n..z\r\n.\r\n";
-    EXPECT_EQ(EncodeFile(split), splitExpected);
+    EXPECT_EQ(EncodeFile(split, kSmallChunk), splitExpected);
 
     // A file of exactly one chunk: the terminator comes with a second, empty chunk.
     std::string whole(4096, 'w');
@@ -87,7 +106,18 @@ TEST(UploadEncoder, LinesAcrossChunkBoundaries) {
     std::string out;
     UploadEncoder worst;
     worst.Encode(dots.data(), dots.size(), true, out);
-    EXPECT_LE(out.size(), UploadEncoder::kMaxPrepared);
+    EXPECT_LE(out.size(), StuffingBound(dots.size()));
+
+    // A dot on every line over more than a batch, cut at the batch: the boundary falls between a
+    // "." and its CR LF, and every line gets its second ".".
+    std::string lines, stuffed;
+    for (int i = 0; i < 100000; ++i) {
+        lines += ".\r\n";
+        stuffed += "..\r\n";
+    }
+    ASSERT_GT(lines.size(), kBatch);
+    ASSERT_EQ(lines[kBatch - 1], '.');
+    EXPECT_EQ(EncodeFile(lines, kBatch), stuffed + "\r\n.\r\n");
 }
 
 // A socket stand-in that takes a scripted number of bytes per call.

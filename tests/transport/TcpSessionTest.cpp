@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "KVClient/transport/MainPaneLink.h"
@@ -292,6 +293,70 @@ TEST_F(TcpSessionTest, ServerDropsTheConnectionMidUpload) {
                          s.Logged("Connection closed by remote system");
     EXPECT_TRUE(noticed) << ::testing::PrintToString(s.Texts());
     s.CloseSocket();
+}
+
+// A queued file that another program changes while it is being sent is never sent as complete:
+// the server gets no terminator (so it drops what it received) and the session fails.
+TEST_F(TcpSessionTest, AFileThatChangesDuringItsUploadIsNotSentAsComplete) {
+    static const struct {
+        const char* name;
+        bool grow;
+    } cases[] = {{"grown", true}, {"shrunk", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::TempDir dir;
+        const std::string path = dir.File("FXG000000003.MSG");
+        ASSERT_TRUE(testenv::WriteFileBytes(path, MessageOfSize(2 * 1024 * 1024)));
+        std::string received;
+        bool changed = false;
+        loopback::Server server([&](SOCKET c2) {
+            loopback::SendText(c2, "354 go ahead\r\n");
+            // The first bytes show that the upload has begun; the rest of the file is read later.
+            char first[1];
+            if (recv(c2, first, 1, 0) != 1)
+                return;
+            received.assign(first, 1);
+            const ScopedKernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (c.grow) {
+                const std::string more = "more text\r\n";
+                DWORD written = 0;
+                changed = SetFilePointer(file.Get(), 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
+                          WriteFile(file.Get(), more.data(), static_cast<DWORD>(more.size()), &written, nullptr) &&
+                          written == more.size();
+            } else {
+                changed = SetFilePointer(file.Get(), 1000000, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                          SetEndOfFile(file.Get());
+            }
+            // A message sent as complete is answered as a server would.
+            received += loopback::ReadUntil(c2, "\r\n.\r\n");
+            if (received.size() >= 5 && received.compare(received.size() - 5, 5, "\r\n.\r\n") == 0)
+                loopback::SendText(c2, "250 accepted\r\n");
+            received += loopback::ReadAll(c2);
+        });
+        SessionDouble s(Settings(server.Port()));
+        s.onReply = [&](const std::string& line) {
+            if (line.rfind("354", 0) == 0) {
+                const int small = 16384;
+                setsockopt(s.GetSocket().GetHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
+                s.BeginUpload(path.c_str());
+            } else if (line.rfind("250", 0) == 0) {
+                s.Finish();
+            }
+        };
+        s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
+        ASSERT_TRUE(Ended(s));
+        s.CloseSocket();
+        server.Join();
+        ASSERT_TRUE(changed) << "the file could not be changed during the upload";
+        EXPECT_EQ(s.ends, 1);
+        EXPECT_EQ(s.cancels, 0);
+        EXPECT_FALSE(s.Logged("Transfer Complete."));
+        EXPECT_TRUE(s.Logged("The message file changed during the transfer; the message is not sent."))
+            << ::testing::PrintToString(s.Texts());
+        EXPECT_EQ(received.find("\r\n.\r\n"), std::string::npos) << "the terminator went out";
+        EXPECT_GT(received.size(), 0u);
+    }
 }
 
 TEST_F(TcpSessionTest, AConnectionResetDoesNotEndTheNextConnection) {

@@ -24,6 +24,8 @@
 #define IDS_TCP_BIND_ERROR          8932
 #define IDS_TCP_CONNECT_ERROR       8933
 #define IDS_TCP_OVERRUN             8934
+#define IDS_TCP_FILE_READ_ERROR     8947
+#define IDS_TCP_FILE_CHANGED        8948
 
 // TCP session dialog templates: hidden and visible
 #define IDD_TCP_HIDDEN              1198

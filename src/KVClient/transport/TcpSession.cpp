@@ -418,15 +418,19 @@ bool TcpSession::EnqueueNextChunk() {
     uploadChunk_.resize(kUploadBatch);
     upload_.read(uploadChunk_.data(), static_cast<std::streamsize>(uploadChunk_.size()));
     const size_t got = static_cast<size_t>(upload_.gcount());
-    if (upload_.bad()) {
-        // Without its terminator the server drops the partial message.
+    uploadRead_ += got;
+    // The file must give exactly the bytes it had when the upload began, then end: the chunk that
+    // reaches that size is the last (the final "." rule and the terminator belong to it). A failed
+    // read also looks like an end (peek() then returns end-of-file): the error is asked after it.
+    const bool last = uploadRead_ == uploadStartSize_;
+    const bool ended = upload_.eof() || (last && upload_.peek() == std::ifstream::traits_type::eof());
+    if (upload_.bad() || uploadRead_ > uploadStartSize_ || ended != last) {
+        // Without its terminator the server drops the partial message; the file stays queued.
+        LogLine(Text(upload_.bad() ? IDS_TCP_FILE_READ_ERROR : IDS_TCP_FILE_CHANGED).c_str());
         CloseSocket();
         Finish();
         return false;
     }
-    // A read that fills the chunk may have taken the file's last bytes: the final "." rule and the
-    // terminator belong to that chunk, not to an empty one after it.
-    const bool last = upload_.eof() || upload_.peek() == std::ifstream::traits_type::eof();
     prepared_.clear();
     encoder_.Encode(uploadChunk_.data(), got, last, prepared_);
     uploadReadDone_ = last;
@@ -440,6 +444,16 @@ bool TcpSession::BeginUpload(const char* path) {
         return false;
     uploadPath_ = path;
     uploadSize_ = static_cast<long>(GetFileSizeOf(path));
+    // The size of the open file, whatever its width: the upload must read exactly this much.
+    upload_.seekg(0, std::ios::end);
+    const std::streamoff size = upload_.tellg();
+    upload_.seekg(0, std::ios::beg);
+    if (!upload_ || size < 0) {
+        CloseUploadFile();
+        return false;
+    }
+    uploadStartSize_ = static_cast<unsigned long long>(size);
+    uploadRead_ = 0;
     uploadReadDone_ = false;
     encoder_.Reset();
     prepared_.reserve(kUploadBatch + kUploadBatch / 8);

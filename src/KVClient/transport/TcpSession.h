@@ -196,6 +196,8 @@ private:
     std::ifstream upload_;
     std::string uploadPath_;
     long uploadSize_ = 0;
+    unsigned long long uploadStartSize_ = 0;  // the open file's size when the upload began
+    unsigned long long uploadRead_ = 0;       // bytes read from it so far
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
     std::vector<char> uploadChunk_;
@@ -204,7 +206,7 @@ private:
     static constexpr ULONGLONG kProgressIntervalMs = 250;
     // Read from the file, stuffed and sealed at once: one read, one encoding pass and a few full
     // TLS records per batch, and few large sends.
-    static constexpr size_t kUploadBatch = 262144;
+    static constexpr size_t kUploadBatch = UploadEncoder::kUploadBatch;
     ULONGLONG lastProgress_ = 0;
     long idleBudget_ = 0;
     long connectBudget_ = 0;

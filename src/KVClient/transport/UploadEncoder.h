@@ -1,14 +1,14 @@
 // Turns the chunks of a message file into the bytes of an SMTP data transfer: lines that begin
 // with "." get a second one (RFC 5321 4.5.2), also across chunk boundaries, and the last chunk
-// gets the terminator. A file ending in "\r\n." loses that final ".".
+// gets the terminator. A file ending in "\r\n." loses that final ".". Chunks may have any size;
+// the upload hands over one batch of kUploadBatch bytes at a time (less at the file's end).
 #pragma once
 #include <cstddef>
 #include <string>
 
 class UploadEncoder {
 public:
-    static constexpr size_t kChunkSize = 4096;      // bytes read from the file per chunk
-    static constexpr size_t kMaxPrepared = 5668;    // bound of one prepared chunk
+    static constexpr size_t kUploadBatch = 262144;  // bytes the upload reads from the file per chunk
 
     void Reset();
     // Appends the prepared form of one chunk to out; last = the file is at its end after it.
