@@ -109,12 +109,8 @@ bool Unprotect(const char* stored, std::string* plain) {
     return true;
 }
 
-// The longest value kept: its protected form always fits the read, its scrambled form the former
-// 255-byte reads. Longer values are cut at a character boundary.
-constexpr size_t kMaxSecretLength = 189;
-
 std::string CutToLimit(const std::string& plain) {
-    return plain.substr(0, CharacterBoundary(plain.c_str(), kMaxSecretLength));
+    return plain.substr(0, CharacterBoundary(plain.c_str(), SettingsStore::kMaxSecretLength));
 }
 
 // The marker a stored value begins with, or null.
