@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "settings/SettingsWorld.h"
 #include "smtp/Peer.h"
 #include "support/RealInput.h"
+#include "support/StoredSecret.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -298,6 +301,149 @@ TEST(SettingsInTheClient, AFaxPasswordFromAnotherWorkstationIsNamedAndKept) {
     EXPECT_EQ(world.Get("Personal", "Email"), "sender@client.test") << "the personal page was saved";
     EXPECT_EQ(world.Get("Security", "FaxPassword"), elsewhere);
     EXPECT_TRUE(client.Running());
+}
+
+}  // namespace
+
+namespace {
+
+// The secret fields: page node, the field, the box that enables it, where the value is stored and
+// how many bytes are kept (the fax password's record holds 30, the store 189).
+constexpr int kPersonalNode = 1;
+constexpr int kFaxPassword = 4052, kRasLogonName = 2501, kRasLogonPassword = 2502;
+struct SecretField {
+    const char* name;
+    int node;
+    int id;
+    int enabler;  // 0: always enabled
+    const char* section;
+    const char* key;
+    size_t kept;
+};
+const SecretField kSecretFields[] = {
+    {"fax password", kPersonalNode, kFaxPassword, 0, "Security", "FaxPassword", 30},
+    {"AUTH logon", kServerNode, kAuthLogon, kRequireAuth, "FaxParms", "AUTHLogon", 189},
+    {"AUTH password", kServerNode, kAuthPassword, kRequireAuth, "FaxParms", "AUTHPassword", 189},
+    {"dial-up logon name", kDialUpNode, kRasLogonName, kConnectFirst, "RAS", "LogonName", 189},
+    {"dial-up password", kDialUpNode, kRasLogonPassword, kConnectFirst, "RAS", "LogonPassword", 189},
+};
+
+// n characters that differ from field to field: letters and digits, typed without a shift.
+std::string TypedText(size_t field, size_t n) {
+    static const char kChars[] = "abcdefghijkmnopqrstuvwxyz23456789";
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+        text += kChars[(field * 5 + i) % (sizeof kChars - 1)];
+    return text;
+}
+
+// What the field holds, read as UTF-16 (Wine hands texts between processes so) in code page 932.
+std::string FieldText(HWND field) {
+    wchar_t text[1024] = L"";
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(field, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 30000, &length);
+    char narrow[2048] = "";
+    WideCharToMultiByte(932, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
+}
+
+// The box that tells what the field keeps: its limit in bytes, half-width and full-width characters.
+std::string TooLongText(size_t kept) {
+    return testenv::Cp932("\xe3\x81\x93\xe3\x81\xae\xe6\xac\x84\xe3\x81\xab\xe4\xbf\x9d\xe5\xad\x98\xe3\x81\xa7\xe3"
+                          "\x81\x8d\xe3\x82\x8b\xe3\x81\xae\xe3\x81\xaf") +
+           std::to_string(kept) +
+           testenv::Cp932("\xe3\x83\x90\xe3\x82\xa4\xe3\x83\x88\xef\xbc\x88\xe5\x8d\x8a\xe8\xa7\x92") +
+           std::to_string(kept) + testenv::Cp932("\xe6\x96\x87\xe5\xad\x97\xe3\x80\x81\xe5\x85\xa8\xe8\xa7\x92") +
+           std::to_string(kept / 2) +
+           testenv::Cp932("\xe6\x96\x87\xe5\xad\x97\xef\xbc\x89\xe3\x81\xbe\xe3\x81\xa7\xe3\x81\xa7\xe3\x81\x99\xe3\x80"
+                          "\x82\xe3\x81\x9d\xe3\x82\x8c\xe3\x82\x92\xe8\xb6\x85\xe3\x81\x88\xe3\x81\x9f\xe9\x83\xa8\xe5"
+                          "\x88\x86\xe3\x81\xaf\xe5\x85\xa5\xe5\x8a\x9b\xe3\x81\x95\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x9b"
+                          "\xe3\x82\x93\xe3\x81\xa7\xe3\x81\x97\xe3\x81\x9f\xe3\x80\x82");
+}
+
+// Empties the field, clicks into it and gives it the input (typed text, or keys such as ctrl+v);
+// when more than the field keeps was given, the box tells so once and a real click closes it.
+// The field then holds what is kept.
+void GiveInput(ClientProcess& client, EditorWindow& editor, const SecretField& f, const std::string& typed,
+               const std::string& keys, const std::string& kept, bool tooLong) {
+    ASSERT_TRUE(editor.ShowPage(f.node, f.id));
+    if (f.enabler)
+        editor.SetChecked(f.enabler, true);
+    editor.SetText(f.id, "");
+    HWND field = editor.Control(f.id);
+    ASSERT_TRUE(testenv::ClickWindow(field));
+    ASSERT_TRUE(keys.empty() ? testenv::TypeText(typed) : testenv::PressKeys(keys));
+    if (tooLong) {
+        HWND box = WaitForOtherDialog(client.Pid(), {editor.Host()}, 10000);
+        EXPECT_NE(box, nullptr) << "no word about the cut";
+        if (box) {
+            EXPECT_EQ(BoxText(box), TooLongText(f.kept));
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(box, IDOK)));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        }
+    }
+    EXPECT_TRUE(WaitUntil([&] { return FieldText(field) == kept; }, 10000))
+        << "the field holds " << FieldText(field).size() << " bytes, " << kept.size() << " are kept";
+    Settle(editor.Host());
+    EXPECT_EQ(DialogsOf(client.Pid()).size(), 1u) << "no box";
+}
+
+// The settings editor's secret fields take no more than the store keeps: typed with real keys,
+// 189, 190 and 255 characters; what is cut off is told in a box, and the INI file holds (read
+// with the platform's own call) exactly what the field showed, which the session sends.
+TEST(SettingsInTheClient, ASecretFieldTakesNoMoreThanIsKeptAndSaysSo) {
+    testenv::TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    CreateDirectoryA(world.pickup.c_str(), nullptr);
+    world.Set("Personal", "Email", "sender@client.test");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(client.WaitForPane(), nullptr);
+
+    for (size_t typed : {189u, 190u, 255u}) {
+        SCOPED_TRACE(typed);
+        EditorWindow editor;
+        ASSERT_TRUE(OpenEditor(client, editor));
+        for (size_t i = 0; i < std::size(kSecretFields); ++i) {
+            const SecretField& f = kSecretFields[i];
+            SCOPED_TRACE(f.name);
+            const std::string text = TypedText(i, typed);
+            GiveInput(client, editor, f, text, "", text.substr(0, std::min(typed, f.kept)), typed > f.kept);
+        }
+        ASSERT_TRUE(editor.ShowPage(kDialUpNode, kConnectFirst));
+        editor.SetChecked(kConnectFirst, false);  // no dialling at the next flush
+        editor.Click(IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+        for (size_t i = 0; i < std::size(kSecretFields); ++i) {
+            const SecretField& f = kSecretFields[i];
+            SCOPED_TRACE(f.name);
+            const std::string stored = world.Get(f.section, f.key);
+            EXPECT_TRUE(StoredProtected(stored, TypedText(i, 8)));
+            EXPECT_EQ(testenv::UnprotectedSecret(stored), TypedText(i, std::min(typed, f.kept)));
+        }
+    }
+    EXPECT_EQ(world.Get("FaxParms", "RequireAUTH"), "Yes");
+
+    // Pasted double-byte text: 189 characters would be 378 bytes; the field keeps whole characters
+    // up to 189 bytes ("x" and 94 of U+3042, code page 932 bytes 82 A0).
+    std::wstring pasted = L"x" + std::wstring(100, L'\x3042');
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+    CloseClipboard();
+    std::string kept = "x";
+    for (int i = 0; i < 94; ++i)
+        kept += "\x82\xa0";
+    EditorWindow editor;
+    ASSERT_TRUE(OpenEditor(client, editor));
+    GiveInput(client, editor, kSecretFields[2], "", "ctrl+v", kept, true);
+    editor.Click(IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }));
+    EXPECT_EQ(testenv::UnprotectedSecret(world.Get("FaxParms", "AUTHPassword")), kept);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The five stored secrets, kept with the platform's data protection as a marker and the base64 of
 // the protected blob. The INI file decides the scope: the user's own file (under the user's profile,
-// the default in the roaming application data) keeps them protected for the user, so they roam with
-// the file to the user's other workstations; a shared file (a UserIniPath outside the profile, or
-// the program folder's file) keeps them protected for the machine, so every user of it reads them.
+// or under the user's roaming application data, where the default file lives, also when that folder
+// is redirected outside the profile) keeps them protected for the user, so they roam with the file
+// to the user's other workstations; a shared file (a UserIniPath elsewhere, or the program folder's
+// file) keeps them protected for the machine, so every user of it reads them.
 // Both protected forms are read and rewritten in the file's form; so are the scrambled form and the
 // legacy plain value (with its "Encrypt..." flag) of earlier versions. A value that is in no
 // recognised form is never rewritten.
@@ -47,22 +48,32 @@ constexpr size_t kMarkerLength = sizeof kMachineMarker - 1;
 
 enum class Scope { User, Machine };
 
-// The user's own file lies under the user's profile folder; any other is shared.
+// Whether the full path lies inside the shell folder.
+bool IsInShellFolder(const std::string& path, int csidl) {
+    char folder[MAX_PATH] = "";
+    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0])
+        return false;
+    std::string prefix = folder;
+    AppendBackslash(prefix);
+    if (path.size() <= prefix.size() || CharacterBoundary(path.c_str(), prefix.size()) != prefix.size())
+        return false;
+    return lstrcmpiA(path.substr(0, prefix.size()).c_str(), prefix.c_str()) == 0;
+}
+
+// The user's own file lies under the user's profile folder or under the user's roaming
+// application data, which a company may redirect outside the profile (to a share); any other is
+// shared.
 Scope ScopeOf(const std::string& iniPath) {
-    char profile[MAX_PATH] = "";
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile)) || !profile[0])
-        return Scope::Machine;
     char full[MAX_PATH] = "";
     const DWORD n = GetFullPathNameA(iniPath.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full)
         return Scope::Machine;
-    std::string folder = profile;
-    AppendBackslash(folder);
-    const std::string path = full;
-    if (path.size() <= folder.size() || CharacterBoundary(path.c_str(), folder.size()) != folder.size())
-        return Scope::Machine;
-    return lstrcmpiA(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0 ? Scope::User : Scope::Machine;
+    for (int folder : {CSIDL_PROFILE, CSIDL_APPDATA})
+        if (IsInShellFolder(full, folder))
+            return Scope::User;
+    return Scope::Machine;
 }
+
 const char kEntropy[] = "Tolvane client stored secret";
 
 bool EqualsYesIgnoringCase(const char* text) {
@@ -109,12 +120,8 @@ bool Unprotect(const char* stored, std::string* plain) {
     return true;
 }
 
-// The longest value kept: its protected form always fits the read, its scrambled form the former
-// 255-byte reads. Longer values are cut at a character boundary.
-constexpr size_t kMaxSecretLength = 189;
-
 std::string CutToLimit(const std::string& plain) {
-    return plain.substr(0, CharacterBoundary(plain.c_str(), kMaxSecretLength));
+    return plain.substr(0, CharacterBoundary(plain.c_str(), SettingsStore::kMaxSecretLength));
 }
 
 // The marker a stored value begins with, or null.

@@ -18,6 +18,10 @@ public:
     static constexpr size_t kResultSize = 1001;
     // Read size of the five stored secrets: room for their protected form.
     static constexpr int kSecretReadSize = 1000;
+    // The longest secret kept, in bytes: its protected form fits the read above, and its scrambled
+    // form (where protection is not available) the 255-byte reads of earlier clients. A setter
+    // cuts a longer value at a character boundary; the pages' fields take no more.
+    static constexpr size_t kMaxSecretLength = 189;
 
     // Builds the store and brings the file up to date: removes and moves former keys, writes the
     // version, the queue directory and every start-up default. A missing file is created.

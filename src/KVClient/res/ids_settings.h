@@ -20,6 +20,9 @@
 #define IDS_SECRET_UNREADABLE_AUTH_PASSWORD 18282
 #define IDS_SECRET_UNREADABLE_RAS_LOGON_NAME 18283
 #define IDS_SECRET_UNREADABLE_RAS_LOGON_PASSWORD 18284
+// A secret field was given more than the store keeps (its limit in bytes, half-width and
+// full-width characters).
+#define IDS_SECRET_TOO_LONG 18285
 
 // Personal settings page.
 #define IDD_PERSONAL_SETTINGS 4099

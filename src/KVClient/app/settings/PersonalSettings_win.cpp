@@ -1,5 +1,6 @@
 #include "KVClient/app/settings/PersonalSettings.h"
 
+#include "KVClient/app/settings/SecretEdit.h"
 #include "KVClient/app/settings/SettingsFields.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/resource.h"
@@ -23,7 +24,7 @@ PersonalSettings::PersonalSettings(UIEditor* editor, int resourceId)
     new OWL::TEdit(this, IDC_PER_BUSINESS_PHONE, sizeof data_.BusinessPhone);
     new OWL::TEdit(this, IDC_PER_BUSINESS_FAX, sizeof data_.BusinessFax);
     new OWL::TEdit(this, IDC_PER_BILLING_CODE, sizeof data_.BillingCode);
-    new OWL::TEdit(this, IDC_PER_FAX_PASSWORD, sizeof data_.FaxPassword);
+    new SecretEdit(this, IDC_PER_FAX_PASSWORD, sizeof data_.FaxPassword, SettingsStore::kMaxSecretLength);
     SetTransferBuffer(&data_);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "KVClient/app/settings/SecretEdit.h"
 #include "KVClient/app/settings/SettingsFields.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
@@ -88,8 +89,8 @@ RasSettings::RasSettings(UIEditor* editor, int resourceId) : UIDialog(editor, re
     new OWL::TEdit(this, IDC_DUP_ATTEMPTS, sizeof data_.Attempts);
     new OWL::TEdit(this, IDC_DUP_WAIT, sizeof data_.Wait);
     new OWL::TComboBox(this, IDC_DUP_PROFILES);
-    new OWL::TEdit(this, IDC_DUP_LOGON_NAME, sizeof data_.LogonName);
-    new OWL::TEdit(this, IDC_DUP_LOGON_PASSWORD, sizeof data_.LogonPassword);
+    new SecretEdit(this, IDC_DUP_LOGON_NAME, sizeof data_.LogonName, SettingsStore::kMaxSecretLength);
+    new SecretEdit(this, IDC_DUP_LOGON_PASSWORD, sizeof data_.LogonPassword, SettingsStore::kMaxSecretLength);
     new OWL::TRadioButton(this, IDC_DUP_KEEP_ALIVE);
     new OWL::TRadioButton(this, IDC_DUP_TIMED_SESSION);
     new OWL::TEdit(this, IDC_DUP_MINUTES, sizeof data_.Minutes);

@@ -1,5 +1,6 @@
 #include "KVClient/app/settings/ServerSettings.h"
 
+#include "KVClient/app/settings/SecretEdit.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/foundation/StringEdit.h"
@@ -21,8 +22,8 @@ ServerSettings::ServerSettings(UIEditor* editor, int resourceId) : UIDialog(edit
     LoadServerSettings(data_, SettingsStore::Instance());
     // Creation order is the record's field order.
     new OWL::TEdit(this, IDC_SRV_SERVER, sizeof data_.Server);
-    new OWL::TEdit(this, IDC_SRV_AUTH_LOGON, sizeof data_.AuthLogon);
-    new OWL::TEdit(this, IDC_SRV_AUTH_PASSWORD, sizeof data_.AuthPassword);
+    new SecretEdit(this, IDC_SRV_AUTH_LOGON, sizeof data_.AuthLogon, SettingsStore::kMaxSecretLength);
+    new SecretEdit(this, IDC_SRV_AUTH_PASSWORD, sizeof data_.AuthPassword, SettingsStore::kMaxSecretLength);
     new OWL::TEdit(this, IDC_SRV_PORT, sizeof data_.Port);
     new OWL::TEdit(this, IDC_SRV_ACCOUNT, sizeof data_.AccountAddress);
     new OWL::TEdit(this, IDC_SRV_PICKUP, sizeof data_.PickupDirectory);
