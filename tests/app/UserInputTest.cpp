@@ -76,6 +76,59 @@ TEST(ClientSidePrinting, EveryWayOfEndingTheFailureBoxKeepsTheComposerAndSendsNo
     EXPECT_EQ("Dear reader", testenv::ReadFileBytes(document));
 }
 
+// An attachment that no program can print, with conversion before sending on and no auto-print
+// library: Send shows the client's printing dialog with why it failed, and that alone (no box of
+// the shell before it). Its button, clicked, ends it; the composer stays on the attachments page
+// and nothing is queued.
+TEST(ClientSidePrinting, ADocumentNoProgramCanPrintGivesTheClientsFailureAlone) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "Yes");
+    const std::string document = world.root + "\\plan.xyzzy";
+    ASSERT_TRUE(testenv::WriteFileBytes(document, "a kind no program prints"));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_TRUE(composer.ShowPage(5, IDC_ATTACHMENT_PATH));
+    composer.SetText(IDC_ATTACHMENT_PATH, document);
+    ASSERT_TRUE(composer.Click(IDC_ATTACHMENT_ADD));
+    ASSERT_TRUE(composer.Checked(IDC_CLIENT_SIDE_PRINT));
+    ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+
+    HWND dialog = wizardtest::WaitForPrintDialog(client.Pid());
+    ASSERT_NE(nullptr, dialog);
+    const std::string failed = LoadResString(10201);  // "Error invoking PRINT application for document:"
+    const auto status = [&] { return testenv::ItemText(dialog, wizardtest::kPrintStatus); };
+    const bool saidAtOnce = WaitUntil([&] { return status().starts_with(failed); });
+    // Any other window now is a second report of the same failure (its box holds the dialog
+    // back); it is closed so that the run can go on.
+    for (const auto& [window, caption] : DialogsOf(client.Pid()))
+        if (window != composer.Host() && window != dialog) {
+            ADD_FAILURE() << "a second box: " << caption << ": " << BoxText(window);
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+        }
+    ASSERT_TRUE(saidAtOnce || WaitUntil([&] { return status().starts_with(failed); })) << status();
+    EXPECT_EQ(dialog, testenv::ActiveOfThreadOf(dialog)) << "the dialog is in front";
+    EXPECT_NE(std::string::npos, status().find(document)) << status();
+    EXPECT_NE(std::string::npos, status().find(LoadResString(10212))) << "no application for the kind: " << status();
+
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(dialog, IDCANCEL)));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_TRUE(composer.Open());
+    EXPECT_NE(nullptr, composer.Control(IDC_ATTACHMENT_LIST)) << "the attachments page is shown";
+    EXPECT_EQ((std::vector<std::string>{document}), composer.ListEntries(IDC_ATTACHMENT_LIST));
+    Settle(composer.Host());
+    EXPECT_EQ(1u, DialogsOf(client.Pid()).size()) << "the composer alone";
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
 // ---- message boxes about an open window --------------------------------------------------------
 
 // A box about the open window: owned by it and in front; Enter ends it and gives the keyboard back

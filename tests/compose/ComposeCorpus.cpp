@@ -4,6 +4,7 @@
 // MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/ids_compose.h"
 #include "app/EditorWindow.h"
 #include "cover/CoverFileBuilder.h"
@@ -215,6 +216,126 @@ TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
     expect += "textline NOCOVERPAGE: TRUE\n";
     expect += "notextline SCHEDULE: 12/24/2026 05:05 PM\n";
     expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// What the user's hands do in a field of the composer: click into it, take out what it holds
+// and type the text (none: the field is left empty).
+void TypeInto(const EditorWindow& composer, int id, const std::string& text) {
+    HWND field = composer.Control(id);
+    ASSERT_TRUE(testenv::ClickWindow(field));
+    ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(field) == field; }, 5000));
+    ASSERT_TRUE(testenv::PressKeys("End shift+Home BackSpace"));
+    if (!text.empty()) {
+        ASSERT_TRUE(testenv::TypeText(text));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return composer.Text(id) == text; }, 5000)) << text;
+}
+
+// Types the number into the fax number field and clicks Add; waits for the list to hold count entries.
+void AddFaxNumber(const EditorWindow& composer, const std::string& number, size_t count) {
+    TypeInto(composer, IDC_FAX_NUMBER, number);
+    ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+    ASSERT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_RECIPIENT_LIST).size() == count; }, 5000)) << number;
+}
+
+// A fax number the user typed into the recipients page and did not add is not silently dropped:
+// Send says so, stays on the page with the keyboard in the field and queues nothing. A field the
+// user has not touched since the page was filled at open, one that holds the number of an entry,
+// and an emptied one send as before. All with the real mouse and keyboard.
+TEST(ComposeCorpus, AFaxNumberTypedButNotAddedIsRefusedAndUntouchedMatchingOrEmptyFieldsSendAsBefore) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    enum class Hands { EmailOnly, RetypeAnEntrysNumber, EmptyTheField, TypeANewNumber };
+    static const struct {
+        const char* name;
+        Hands hands;
+        bool refused;
+        std::vector<std::string> lines, notLines;
+    } cases[] = {
+        {"untouched", Hands::EmailOnly, false, {"EMAILTO: hanako@example.com"},
+         {"FAXNUMBER: 555-0177, \"\", \"\"", "CCNUMBER: 555-0177, \"\", \"\""}},
+        {"matching", Hands::RetypeAnEntrysNumber, false,
+         {"FAXNUMBER: 555-0100, \"\", \"\"", "CCNUMBER: 03-1111-2222, \"\", \"\""}, {}},
+        {"empty", Hands::EmptyTheField, false, {"FAXNUMBER: 03-1111-2222, \"\", \"\""},
+         {"CCNUMBER: 03-1111-2222, \"\", \"\""}},
+        {"typed-over", Hands::TypeANewNumber, true,
+         {"FAXNUMBER: 555-0199, \"\", \"\"", "CCNUMBER: 03-1111-2222, \"\", \"\""}, {}},
+    };
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::TempDir world_root;
+        ClientWorld world(world_root.Path());
+        world.WriteIni(world.pickup);
+        world.Set("FaxParms", "ClientSidePrint", "No");
+        world.Set("FaxParms", "LastFaxNumber", "555-0177");  // the page opens with it filled in
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        client.Command(kNewFax);
+        EditorWindow composer;
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        ASSERT_EQ("555-0177", composer.Text(IDC_FAX_NUMBER));
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+
+        switch (c.hands) {
+        case Hands::EmailOnly: {
+            ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_EMAIL_RECIPIENT)));
+            HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
+            ASSERT_NE(nullptr, prompt);
+            ASSERT_TRUE(testenv::TypeText("hanako@example.com"));
+            ASSERT_TRUE(testenv::PressKeysOver(prompt, "Return"));
+            ASSERT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_RECIPIENT_LIST).size() == 1; }, 5000));
+            break;
+        }
+        case Hands::RetypeAnEntrysNumber:
+            AddFaxNumber(composer, "03-1111-2222", 1);
+            AddFaxNumber(composer, "555-0100", 2);
+            TypeInto(composer, IDC_FAX_NUMBER, "03-1111-2222");
+            break;
+        case Hands::EmptyTheField:
+            AddFaxNumber(composer, "03-1111-2222", 1);
+            TypeInto(composer, IDC_FAX_NUMBER, "");
+            break;
+        case Hands::TypeANewNumber:
+            AddFaxNumber(composer, "03-1111-2222", 1);
+            TypeInto(composer, IDC_FAX_NUMBER, "555-0199");
+            break;
+        }
+        if (HasFatalFailure())
+            return;
+
+        if (c.refused) {
+            ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+            HWND box = WaitForOtherDialog(client.Pid(), {composer.Host()});
+            ASSERT_NE(nullptr, box) << "Send says the number was not added";
+            EXPECT_EQ(LoadResString(IDS_FAX_NUMBER_NOT_ADDED), BoxText(box));
+            ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+            EXPECT_TRUE(composer.Open());
+            EXPECT_EQ(field, composer.Control(IDC_FAX_NUMBER)) << "the recipients page is shown";
+            EXPECT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(field) == field; }, 5000))
+                << "the keyboard is in the fax number field";
+            EXPECT_EQ("555-0199", composer.Text(IDC_FAX_NUMBER));
+            EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+            EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+            // The user adds it, and then the fax goes to both.
+            ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+            ASSERT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_RECIPIENT_LIST).size() == 2; }, 5000));
+        }
+        std::string keptName;
+        SendAndKeep(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        client.Stop();
+        expect += "message " + keptName + "\n";
+        expect += "deliver Pellinor\n";
+        expect += "part text/plain - inline -\n";
+        for (const std::string& line : c.lines)
+            expect += "textline " + line + "\n";
+        for (const std::string& line : c.notLines)
+            expect += "notextline " + line + "\n";
+    }
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 

@@ -144,6 +144,28 @@ TEST(RecipientEntry, BuiltBoundedWithTheirQuotes) {
     EXPECT_EQ(EmailRecipientEntry(std::string(600, 'x').c_str()), "Email: " + std::string(504, 'x'));
 }
 
+// Whether an entry of the list is the fax recipient of a number the user typed.
+TEST(RecipientEntry, IsForTheFaxNumberItBeginsWith) {
+    static const struct {
+        const char* entry;
+        const char* number;
+        bool is;
+    } cases[] = {
+        {"555-0100, \"Hanako\", \"Acme\"", "555-0100", true},
+        {"555-0100, \"Taro Yamada\", \"\"", "555-0100", true},  // an exported contact
+        {"555-0100, \"Hanako\", \"Acme\"", "555-01", false},     // only the start of its number
+        {"555-0100, \"Hanako\", \"Acme\"", "555-0100, \"Hanako\", \"Acme\"", false},
+        {"555-01000, \"\", \"\"", "555-0100", false},
+        {"Email: 555-0100, \"x\"", "555-0100", false},
+        {"Email: a@b.example", "Email: a@b.example", false},
+        {"555-0100, \"\", \"\"", "555-0100\r\n", true},  // a number ends at its line end, as when added
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " / " + c.number);
+        EXPECT_EQ(c.is, IsEntryForFaxNumber(c.entry, c.number));
+    }
+}
+
 // A recipient list box as the composer's page has it (sorted, extended selection).
 class RecipientList : public ::testing::Test {
 protected:

@@ -12,6 +12,25 @@
 
 namespace {
 
+// A visible dialog of the thread owned by owner now, or null.
+HWND FindWindowOwnedBy(DWORD threadId, HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 TEST(ClientSidePrinting, FaxReadyKinds) {
     static const struct {
         const char* path;
@@ -87,16 +106,21 @@ TEST(ClientSidePrinting, ShellErrorIsShownWithItsText) {
         std::string status, button, deviceDuring, deviceAfterError;
         bool eventDuring = false;
         bool printingDuring = false;
+        bool secondBox = false;
         const std::string errorHead = LoadResString(10201);
         const DWORD thread = GetCurrentThreadId();
         std::thread user([&] {
             HWND dialog = printingtest::WaitForDialog(thread);
             if (!dialog)
                 return;
-            // The shell reports the failure in a box of its own first (owned by the dialog).
-            if (HWND shellBox = printingtest::WaitForDialog(thread, dialog))
-                PostMessageA(shellBox, WM_COMMAND, IDOK, 0);
             status = printingtest::WaitForStatus(dialog, errorHead);
+            // The dialog alone reports the failure: a box of the shell (owned by the dialog) would
+            // say it a second time. One is closed so that the dialog can go on.
+            if (HWND shellBox = FindWindowOwnedBy(thread, dialog)) {
+                secondBox = true;
+                PostMessageA(shellBox, WM_COMMAND, IDOK, 0);
+                status = printingtest::WaitForStatus(dialog, errorHead);
+            }
             button = printingtest::ItemText(dialog, IDCANCEL);
             eventDuring = printingtest::PrintingEventExists();
             deviceDuring = printingtest::CurrentDevice();
@@ -106,6 +130,7 @@ TEST(ClientSidePrinting, ShellErrorIsShownWithItsText) {
         const int result = PrintUnsupportedAttachments(files, nullptr);
         user.join();
         EXPECT_EQ(result, 1);
+        EXPECT_FALSE(secondBox) << "the shell showed its own box too";
         std::string expected = errorHead;
         expected += "\r\n" + path + "\r\n";
         expected += LoadResString(c.reason);

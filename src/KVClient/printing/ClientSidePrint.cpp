@@ -143,7 +143,8 @@ void ClientSidePrintDialog::PrintFile() {
     if (result == kLibraryMissing) {
         SHELLEXECUTEINFOA shell{};
         shell.cbSize = sizeof shell;
-        shell.fMask = SEE_MASK_NOCLOSEPROCESS;
+        // The dialog says why printing failed; the shell's own box would say it a second time.
+        shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
         shell.hwnd = GetHandle();
         shell.lpVerb = "Print";
         shell.lpFile = path.c_str();

@@ -75,6 +75,7 @@ void FaxParameters::SetupWindow() {
         comments_->SetText(LoadResString(IDS_SCAN_MEMO_HINT));
     const bool noCover = Composer.CoverPages && Composer.CoverPages->Data().NoCoverPage != 0;
     comments_->EnableWindow(!noCover);
+    SetNumberTyped(false);  // what the page was filled with at open is not the user's typing
 }
 
 void FaxParameters::CmPageShown() {
@@ -107,7 +108,30 @@ bool FaxParameters::Validate(std::string& error) {
         error = LoadResString(IDS_NO_RECIPIENT);
         return false;
     }
+    if (NumberTypedButNotAdded()) {
+        error = LoadResString(IDS_FAX_NUMBER_NOT_ADDED);
+        faxNumber_->SetFocus();
+        return false;
+    }
+    const bool typed = NumberTyped();
     TransferData(OWL::TTransferDirection::SetData);
+    SetNumberTyped(typed);
+    return true;
+}
+
+bool FaxParameters::NumberTyped() const { return GetHandle() && faxNumber_->SendMessage(EM_GETMODIFY) != 0; }
+
+void FaxParameters::SetNumberTyped(bool typed) {
+    if (GetHandle())
+        faxNumber_->SendMessage(EM_SETMODIFY, typed ? TRUE : FALSE);
+}
+
+bool FaxParameters::NumberTypedButNotAdded() const {
+    if (data_->FaxNumber[0] == '\0' || !NumberTyped())
+        return false;
+    for (const std::string& entry : data_->Recipients.Strings)
+        if (IsEntryForFaxNumber(entry, data_->FaxNumber))
+            return false;
     return true;
 }
 
@@ -158,6 +182,7 @@ void FaxParameters::CmAddRecipient() {
     TransferData(OWL::TTransferDirection::GetData);
     if (data_->FaxNumber[0] == '\0')
         return;
+    SetNumberTyped(false);  // the user has done with the number what Add does
     const std::string entry = FaxRecipientEntry(data_->FaxNumber, data_->RecipientName, data_->RecipientCompany);
     if (!InList(entry)) {
         recipients_->AddString(entry.c_str());

@@ -62,4 +62,10 @@ private:
 
     bool InList(const std::string& entry) const;
     void EnableSend();
+    // The number field holds a number the user typed since the page was filled or the last add,
+    // and no entry of the list is for it: Send would silently leave it out.
+    bool NumberTypedButNotAdded() const;
+    // The field's own record of the user's typing, which the page's transfers must not change.
+    bool NumberTyped() const;
+    void SetNumberTyped(bool typed);
 };

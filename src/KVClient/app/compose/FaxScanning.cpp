@@ -43,17 +43,22 @@ bool FaxScanning::Validate(std::string&) {
 }
 
 void FaxScanning::CmScanPage() {
-    CmAcquire();
+    // The start flags ask the recipients page to report the scan's end: only a scan that brought
+    // its pages ends so; after a failure (reported by the scan) or a cancel nothing follows.
+    if (!Acquire())
+        ComposeApp().ClearScanStart();
     if (Composer.Editor)
         Composer.Editor->SelectPage(kSlotParameters);
 }
 
 void FaxScanning::CmSelectSource() { ComposeApp().SelectScannerSource(); }
 
-void FaxScanning::CmAcquire() {
+void FaxScanning::CmAcquire() { Acquire(); }
+
+bool FaxScanning::Acquire() {
     ComposeApplication& app = ComposeApp();
     if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
-        return;
+        return false;
     const std::vector<std::string> pages = app.TakeScanPages();
     for (const std::string& page : pages) {
         if (!FileExists(page.c_str()))
@@ -66,6 +71,7 @@ void FaxScanning::CmAcquire() {
         }
     }
     CmPageShown();
+    return true;
 }
 
 void FaxScanning::CmPreview() {

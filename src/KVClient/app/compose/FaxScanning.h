@@ -32,6 +32,8 @@ public:
 
 private:
     OWL::TStatic* imagePath_;
+    // One scan into the page; false when it failed or was cancelled.
+    bool Acquire();
     // No fields: the page has nothing to transfer.
     struct NoData {
         char unused;

@@ -53,6 +53,13 @@ std::string FaxRecipientEntry(const char* number, const char* name, const char* 
     return fax + ", \"" + who + "\", \"" + firm + "\"";
 }
 
+bool IsEntryForFaxNumber(const std::string& entry, const char* number) {
+    if (entry.starts_with(kEmailEntryPrefix))
+        return false;
+    const std::string fax = Bounded(CutAtLineEnd(number), kMaxRecipientEntry - kFaxEntryPunctuation);
+    return entry.starts_with(fax + ", \"");
+}
+
 std::string EmailRecipientEntry(const char* address) {
     return kEmailEntryPrefix + Bounded(CutAtLineEnd(address), kMaxEmailAddressInEntry);
 }
