@@ -31,11 +31,7 @@ std::string Format(UINT id, Args... args) {
 SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     SmtpSettings s;
     s.heloDomain = store.GetHeloDomainName();
-    // The sender record's e-mail address alone: the whole record (and its fax password) per
-    // message cost more than the rest of the message's preparation.
-    char email[sizeof PersonalInfo::Email];
-    GetPrivateProfileStringA("Personal", "Email", "", email, sizeof email, store.IniPath());
-    s.sender = email;
+    s.sender = PersonalInfo::LoadEmail(store);
     s.logon = store.GetAuthLogon();
     s.password = store.GetAuthPassword();
     store.WipeSharedResult();  // the settings hold the only copy
