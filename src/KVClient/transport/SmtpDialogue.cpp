@@ -70,7 +70,17 @@ void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> 
     canStartTls_ = canStartTls;
     state_ = 0;
     replyLines_ = 0;
-    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = false;
+    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = messageReached_ = false;
+}
+
+std::vector<SmtpAction> SmtpDialogue::BeforeConnecting() {
+    std::vector<SmtpAction> actions;
+    if (recipients_.empty()) {
+        messageReached_ = true;
+        actions.push_back({SmtpAction::Log, kNoRecipient});
+        actions.push_back({SmtpAction::End, {}});
+    }
+    return actions;
 }
 
 std::string SmtpDialogue::FormatCommand(unsigned id, int code, const char* argument) {
@@ -105,6 +115,8 @@ void SmtpDialogue::ParseEhloLine(const std::string& line) {
 void SmtpDialogue::SendCommand(std::vector<SmtpAction>& actions, unsigned id, const char* argument) {
     actions.push_back({SmtpAction::Send, FormatCommand(id, 0, argument)});
     state_ = static_cast<int>(id);
+    if (id == IDS_SMTP_MAIL)
+        messageReached_ = true;
 }
 
 void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
@@ -130,6 +142,7 @@ void SmtpDialogue::Choose(std::vector<SmtpAction>& actions) {
         return;
     }
     if (recipients_.empty()) {
+        messageReached_ = true;
         actions.push_back({SmtpAction::Log, kNoRecipient});
         Quit(actions);
         return;
@@ -219,6 +232,7 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         case SMTP_STATE_AUTH:
         case SMTP_STATE_AUTH_USER:
             if (recipients_.empty()) {
+                messageReached_ = true;
                 actions.push_back({SmtpAction::Log, kNoRecipient});
                 Quit(actions);
                 return actions;

@@ -129,6 +129,9 @@ void SmtpProtocol::PrepareMessage() {
         session_.ShowControlText(IDC_TCP_RECIPIENT, to);
     }
     dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
+    // A message that cannot be sent whatever the server says fails without asking it.
+    if (Perform(dialogue_.BeforeConnecting()))
+        return;
     session_.OnConnectRequest();
 }
 
@@ -264,9 +267,12 @@ void SmtpProtocol::EndSession() {
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
         if (MainPaneLink* link = GetMainPaneLink())
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
+        // Failing before the message's own part (no server, no greeting, TLS, the certificate,
+        // AUTH), every other queued message would fail alike: the run ends, they stay queued.
+        stopRun_ = !dialogue_.MessageReached();
     }
-    // The next message starts from the window's message loop: a message that fails at once (no
-    // server, no socket) would otherwise end here again one level deeper, once per queued file.
+    // The next message starts from the window's message loop: a message that fails at once (one
+    // without a delivery address) would otherwise end here again one level deeper, once per file.
     nextDue_ = true;
     if (!PostMessageA(session_.WindowHandle(), UM_NEXT_MESSAGE, 0, 0)) {
         nextDue_ = false;
@@ -278,7 +284,7 @@ void SmtpProtocol::OnNextMessage() {
     if (!nextDue_)
         return;  // the run was cancelled meanwhile
     nextDue_ = false;
-    if (StartNextMessage())
+    if (!stopRun_ && StartNextMessage())
         return;
     if (running_)
         FinishRun();
@@ -288,6 +294,11 @@ void SmtpProtocol::OnNextMessage() {
 
 void SmtpProtocol::FinishRun() {
     running_ = false;
+    if (stopRun_) {
+        stopRun_ = false;
+        if (MainPaneLink* link = GetMainPaneLink())
+            link->QueuedFiles().clear();  // left for the next flush, after the user's answer
+    }
     ForgetRunSettings();
     session_.OnReset(0);
     session_.StopTicks();
@@ -312,6 +323,7 @@ void SmtpProtocol::CancelSession() {
     }
     running_ = false;
     nextDue_ = false;
+    stopRun_ = false;
     ForgetRunSettings();
     session_.SetOver(true);
     dialogue_.ForgetPassword();

@@ -17,7 +17,12 @@ every listener is up; runs until it is killed.
   auth334         offers AUTH CRAM-MD5 (AUTH LOGIN to an EHLO name starting with "login") and
                   answers every AUTH step with another 334, up to 500 times
   manylines       answers EHLO with 100,000 "250-" lines before its last line
+  closeatonce     closes each connection before any greeting; DIR/closeatonce.count holds how
+                  many connections it took since it started
+  neverasked      the same, for a test that expects no connection at all (its own count, so a
+                  test running beside it does not change it)
 """
+import os
 import socket
 import socketserver
 import ssl
@@ -61,6 +66,9 @@ class Dialogue(socketserver.StreamRequestHandler):
 
     def run(self):
         s = self.scenario
+        if s in COUNTED:
+            count_connection(s)
+            return
         if s == "silent":
             while self.rfile.read(1):
                 pass
@@ -143,6 +151,24 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.send("500 what\r\n")
 
 
+COUNTED = ("closeatonce", "neverasked")
+counts = dict.fromkeys(COUNTED, 0)
+counts_lock = threading.Lock()
+
+
+def write_count(scenario):
+    with open(DIR + "/" + scenario + ".count.tmp", "w") as f:
+        f.write("%d\n" % counts[scenario])
+    os.replace(DIR + "/" + scenario + ".count.tmp", DIR + "/" + scenario + ".count")
+
+
+def count_connection(scenario):
+    # Written before the connection closes, so a client that has seen the close reads its count.
+    with counts_lock:
+        counts[scenario] += 1
+        write_count(scenario)
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -150,7 +176,10 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
-             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines"]
+             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "closeatonce",
+             "neverasked"]
+    for name in COUNTED:
+        write_count(name)  # a count left by an earlier run would mislead
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
@@ -159,7 +188,6 @@ def main():
         lines.append("%s %d\n" % (name, server.server_address[1]))
     with open(DIR + "/scripted.ports.tmp", "w") as f:
         f.writelines(lines)
-    import os
     os.replace(DIR + "/scripted.ports.tmp", DIR + "/scripted.ports")
     threading.Event().wait()
 
