@@ -549,6 +549,24 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         DeleteFileA(p.c_str());
 }
 
+// A stored AUTH password that this computer cannot read (protected on another one) is not replaced
+// by an empty one: AUTH is not tried, and the run ends once with every fax kept. The working window
+// has already told the user which setting to enter again.
+TEST_F(SmtpDelivery, AnAuthPasswordThatCannotBeReadHereIsNotTriedAndEndsTheRun) {
+    Put("FaxParms", "AUTHPassword", "*P2*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=");
+    const std::vector<std::string> paths = QueueMany(50, At("unreadable"));
+    Deliver(paths);
+    EXPECT_EQ(LinesStarting("AUTH"), 0u) << Transcript();
+    EXPECT_EQ(LinesStarting("MAIL From"), 0u) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("The stored AUTH logon or password cannot be read here")) << Transcript();
+    EXPECT_EQ(LinesStarting("Parsing message"), 1u) << Transcript();
+    ASSERT_EQ(link_.notices.size(), 1u) << Transcript();
+    EXPECT_EQ(link_.notices[0].file, paths[0]);
+    EXPECT_NE(link_.notices[0].text.find("cannot be read here"), std::string::npos) << link_.notices[0].text;
+    ExpectAllQueuedAndUnlocked(paths);
+    EXPECT_TRUE(peer::Delivered(At("unreadable"), 0).empty());
+}
+
 TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {
     const std::string held = QueueFax(At("held"));
     ASSERT_TRUE(CreateLockFile(held.c_str()));

@@ -219,6 +219,8 @@ TEST(SmtpDialogue, OffersAreForgottenForEveryConnection) {
 // EHLO, STARTTLS, AUTH) would meet every queued message; from MAIL on, or a message refused for
 // itself, it is the message's alone.
 TEST(SmtpDialogue, WhetherTheMessageWasReached) {
+    SmtpSettings unreadable = Settings(true, false);
+    unreadable.authUnreadable = true;
     struct ReachCase {
         const char* name;
         SmtpSettings settings;
@@ -237,6 +239,13 @@ TEST(SmtpDialogue, WhetherTheMessageWasReached) {
          false},
         {"AUTH refused", Settings(true, false), {"a@x.test"}, {"220 hello", "250 AUTH LOGIN", "535 no"},
          {"> EHLO client.example", "> AUTH LOGIN", "> QUIT", "end"}, false},
+        {"an AUTH password that cannot be read here: AUTH is not tried", unreadable, {"a@x.test"},
+         {"220 hello", "250 AUTH CRAM-MD5 LOGIN"},
+         {"> EHLO client.example", "log The stored AUTH logon or password cannot be read here: AUTH is not tried.",
+          "> QUIT", "end"},
+         false},
+        {"an unreadable password where the server asks for no AUTH", unreadable, {"a@x.test"}, {"220 hello", "250 ok"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>"}, true},
         {"MAIL refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "550 no"},
          {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, true},
         {"the recipient refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "250 ok", "550 no such user"},

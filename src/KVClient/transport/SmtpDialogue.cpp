@@ -47,6 +47,7 @@ constexpr char kRecipientTooLong[] = "Delivery address too long for the RCPT com
 constexpr char kStartTlsRefused[] = "STARTTLS was refused: the session ends without sending anything in plain text.";
 constexpr char kAuthTooLong[] = "The server asked for more after the last AUTH step: the session ends.";
 constexpr char kReplyTooLong[] = "The server's reply has too many lines: the session ends.";
+constexpr char kAuthUnreadable[] = "The stored AUTH logon or password cannot be read here: AUTH is not tried.";
 constexpr char kNoPlainLogin[] =
     "STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.";
 
@@ -126,6 +127,12 @@ void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
 
 void SmtpDialogue::Choose(std::vector<SmtpAction>& actions) {
     if (settings_.requireAuth && (cram_ || login_)) {
+        // An empty stand-in would only be refused, for this message and every other.
+        if (settings_.authUnreadable) {
+            actions.push_back({SmtpAction::Log, kAuthUnreadable});
+            Quit(actions);
+            return;
+        }
         // The password itself goes only through TLS, unless the user chose to do without it.
         if (!cram_ && !tlsOn_ && settings_.useStartTls) {
             actions.push_back({SmtpAction::Log, kNoPlainLogin});

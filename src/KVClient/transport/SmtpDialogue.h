@@ -12,6 +12,7 @@ struct SmtpSettings {
     std::string logon;        // AUTH user and password, plain
     std::string password;
     bool requireAuth = false;     // [FaxParms] RequireAUTH
+    bool authUnreadable = false;  // the stored AUTH logon or password cannot be read on this computer
     bool useStartTls = true;      // [MailServer] SSLSendWithSTARTTLS
 };
 

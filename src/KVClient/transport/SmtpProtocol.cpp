@@ -35,6 +35,8 @@ SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     s.logon = store.GetAuthLogon();
     s.password = store.GetAuthPassword();
     store.WipeSharedResult();  // the settings hold the only copy
+    s.authUnreadable =
+        !store.IsSecretReadable(SecretId::AuthLogon) || !store.IsSecretReadable(SecretId::AuthPassword);
     s.requireAuth = store.GetBool("FaxParms", "RequireAUTH", "No");
     s.useStartTls = store.GetBool("MailServer", "SSLSendWithSTARTTLS", "Yes");
     return s;
