@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ClientProcess.h"
 #include "EditorWindow.h"
@@ -169,6 +172,51 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
         }
         NoFailingReads();
         EXPECT_TRUE(ReadFileBytes(fax) == text) << "the queued file is kept whole";
+    }
+}
+
+// A server that closes every connection before its greeting, or a port nobody listens on, fails
+// every queued fax the same way: the flush makes one connection attempt and opens one notice, for
+// the first fax, and the whole queue stays as it was, without a lock.
+TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue) {
+    struct Case {
+        const char* name;
+        bool closes;  // the scripted server that closes at once, else a refused port
+    };
+    const Case cases[] = {{"a server that closes at once", true}, {"a refused port", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, c.closes ? peer::ScriptedPort("closeatonce") : peer::RefusedPort());
+        const std::string address = peer::UniqueAddress("app-failing");
+        std::vector<std::string> names;
+        std::string first;
+        for (int i = 1; i <= 300; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "FXG%09d.MSG", i);
+            names.push_back(name);
+            const std::string path = world.QueueMessage(name, MailMessage(address, "fax " + std::to_string(i)));
+            if (i == 1)
+                first = path;
+        }
+        const int connections = peer::ScriptedConnections("closeatonce");
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        const auto notices = DialogsOf(client.Pid());
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_EQ(first, NoticeQueuedFile(notices[0].first));
+        if (c.closes) {
+            EXPECT_EQ(1, peer::ScriptedConnections("closeatonce") - connections);
+        }
+        std::vector<std::string> queued = FileNames(world.queue, "FXG*.MSG");
+        std::sort(queued.begin(), queued.end());
+        EXPECT_EQ(names, queued);
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
     }
 }
 

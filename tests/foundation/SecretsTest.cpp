@@ -173,6 +173,34 @@ TEST_F(SecretsTest, DamagedProtectedValueReadsEmptyAndStaysUntilReplaced) {
     EXPECT_STREQ(Store().GetAuthLogon(), "new user");
 }
 
+// Only a protected value this computer cannot unprotect is unreadable; an empty one, one stored
+// here and the forms of earlier versions are readable. Each secret is asked for by its own key.
+TEST_F(SecretsTest, ASecretIsUnreadableOnlyWhenItsProtectedFormCannotBeReadHere) {
+    const std::string elsewhere = "*P2*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=";
+    struct Case {
+        const char* name;
+        const char* stored;  // [FaxParms] AUTHPassword
+        bool readable;
+    };
+    const Case cases[] = {
+        {"missing", "<delete>", true},
+        {"protected on another computer", elsewhere.c_str(), false},
+        {"damaged", "*P1*AAAAbm90IGEgYmxvYg==", false},
+        {"scrambled by an earlier version", "h9aYM/P8", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("FaxParms", "AUTHPassword", c.stored);
+        EXPECT_EQ(Store().IsSecretReadable(SecretId::AuthPassword), c.readable);
+        EXPECT_TRUE(Store().IsSecretReadable(SecretId::AuthLogon)) << "another key";
+    }
+    Store().SetAuthPassword("set here");
+    EXPECT_TRUE(Store().IsSecretReadable(SecretId::AuthPassword));
+    Put("RAS", "LogonName", elsewhere.c_str());
+    EXPECT_FALSE(Store().IsSecretReadable(SecretId::RasLogonName));
+    EXPECT_TRUE(Store().IsSecretReadable(SecretId::RasLogonPassword));
+}
+
 TEST_F(SecretsTest, SetterTakesAnotherGettersResult) {
     Store().SetAuthPassword("old password");
     Store().SetAuthLogon("user name");

@@ -58,6 +58,26 @@ int ScriptedPort(const std::string& scenario) {
     return 0;
 }
 
+int ScriptedConnections(const std::string& scenario) {
+    const std::vector<std::string> count = Words(scenario + ".count");
+    return count.empty() ? 0 : std::stoi(count[0]);
+}
+
+int RefusedPort() {
+    // A port the system hands out and nobody listens on once the socket is gone.
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    int port = 0;
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    closesocket(s);
+    return port;
+}
+
 Port465::Port465() {
     const std::vector<std::string> port = Words("port465.port");
     if (port.empty())

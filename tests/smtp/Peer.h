@@ -22,6 +22,11 @@ int WrongNamePort();
 int CertificatePort(const std::string& certificate);
 // A scripted server ("ehlo500", "data250", ...; see peer/scripted_smtp.py).
 int ScriptedPort(const std::string& scenario);
+// Connections the scripted server of the scenario has taken since the fixture started it (for
+// those that count them, see peer/scripted_smtp.py).
+int ScriptedConnections(const std::string& scenario);
+// A port of 127.0.0.1 with no listener: a connection there is refused.
+int RefusedPort();
 
 // Port 465 (exim with TLS on connect) for as long as the object lives; other tests, also of
 // other runs on this machine, wait meanwhile. Ready() is false when it could not be had.

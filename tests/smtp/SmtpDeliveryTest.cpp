@@ -3,7 +3,9 @@
 // never gives).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -27,6 +29,17 @@
 #include "support/TestWindow.h"
 
 namespace {
+
+// Also notes how deep the stack is at each notice: a run that started each message from the end
+// of the one before would open each notice deeper than the last.
+class DepthNotingLink : public testenv::PaneLinkDouble {
+public:
+    void OpenDeliveryNotice(const char* file, const char* text, const char* caption) override {
+        depths.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
+        PaneLinkDouble::OpenDeliveryNotice(file, text, caption);
+    }
+    std::vector<uintptr_t> depths;
+};
 
 class SmtpDelivery : public SubmissionFixture {
 protected:
@@ -73,6 +86,36 @@ protected:
         EXPECT_TRUE(r.Build(addresses.front().c_str(), scan.c_str()));
         return NewMessage(before);
     }
+    // Small queued files FXG000000001.MSG and on, each naming the delivery address (none when empty).
+    std::vector<std::string> QueueMany(int count, const std::string& deliverTo) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "FXG%09d.MSG", i + 1);
+            paths.push_back(queue_ + name);
+            const std::string to = deliverTo.empty() ? std::string() : "X-Pellinor-Deliver-To: " + deliverTo + "\r\n";
+            EXPECT_TRUE(testenv::WriteFileBytes(paths.back(), "From: taro@example.com\r\n" + to + "Subject: " +
+                                                                  std::to_string(i) + "\r\n\r\nbody\r\n"));
+        }
+        return paths;
+    }
+    // Every file still in the queue folder, and no lock file beside any.
+    void ExpectAllQueuedAndUnlocked(const std::vector<std::string>& paths) {
+        size_t missing = 0;
+        for (const std::string& p : paths)
+            missing += !FileExists(p.c_str());
+        EXPECT_EQ(missing, 0u);
+        EXPECT_EQ(QueueFiles("*.MSG").size(), paths.size());
+        EXPECT_EQ(QueueFiles("*.LCK"), std::vector<std::string>{});
+    }
+    size_t LinesStarting(const std::string& start) const {
+        size_t n = 0;
+        if (session_)
+            for (const std::string& t : session_->texts)
+                n += t.rfind(start, 0) == 0;
+        return n;
+    }
+
     std::string NewMessage(const std::vector<std::string>& before) {
         for (const std::string& name : QueuedMessages())
             if (std::find(before.begin(), before.end(), name) == before.end())
@@ -141,7 +184,7 @@ protected:
     }
     std::map<std::string, std::string> addresses_;
 
-    testenv::PaneLinkDouble link_;
+    DepthNotingLink link_;
     std::unique_ptr<SmtpDouble> session_;
 };
 
@@ -405,33 +448,25 @@ TEST_F(SmtpDelivery, AFinalLoneDotIsDroppedWhateverTheFileSize) {
     }
 }
 
-// Messages that fail before any socket event (no server named, no time to connect) each end with
-// their notice, however many are queued, and the run closes with every file still queued.
-TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {
+// Messages that each fail at once for a reason of their own (here: no delivery address, which
+// needs no server) each end with their notice and the run goes on to the next, however many are
+// queued: every message starts from the window's message loop, at the same stack depth, and the
+// run closes with every file still queued.
+TEST_F(SmtpDelivery, MessagesThatEachFailAtOnceGoOnAtTheSameStackDepth) {
     struct Case {
         const char* name;
-        const char* server;
-        const char* connectSeconds;
         bool dialog;  // the session dialog, else the stand-in window
     };
-    const Case cases[] = {
-        {"no server", "", "10", false},
-        {"no time to connect, session dialog", "127.0.0.1", "0", true},
-    };
-    constexpr int kFiles = 2000;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kFiles; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "FXG%09d.MSG", i + 1);
-        paths.push_back(queue_ + name);
-        ASSERT_TRUE(testenv::WriteFileBytes(paths.back(), "From: taro@example.com\r\nX-Pellinor-Deliver-To: fax@peer.test\r\n"
-                                                          "Subject: " + std::to_string(i) + "\r\n\r\nbody\r\n"));
-    }
+    const Case cases[] = {{"stand-in window", false}, {"session dialog", true}};
+    const std::vector<std::string> paths = QueueMany(300, "");
+    // Were a server asked, this one would count it.
+    Put("MailServer", "Server", "127.0.0.1");
+    UsePort(peer::ScriptedPort("neverasked"));
+    const int connections = peer::ScriptedConnections("neverasked");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Put("MailServer", "Server", c.server);
-        Put("Timeouts", "Connect", c.connectSeconds);
         link_.notices.clear();
+        link_.depths.clear();
         link_.queue.assign(paths.begin(), paths.end());
         if (c.dialog) {
             SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
@@ -443,13 +478,93 @@ TEST_F(SmtpDelivery, AnyNumberOfMessagesThatFailAtOnceEndEachWithItsNotice) {
         ASSERT_EQ(link_.notices.size(), paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
             EXPECT_EQ(link_.notices[i].file, paths[i]);
-            EXPECT_TRUE(FileExists(paths[i].c_str())) << paths[i];
-            EXPECT_FALSE(FileExists(LockFileName(paths[i].c_str()).c_str())) << paths[i];
+            EXPECT_NE(link_.notices[i].text.find("No delivery address in the message"), std::string::npos)
+                << link_.notices[i].text;
         }
+        const auto [low, high] = std::minmax_element(link_.depths.begin(), link_.depths.end());
+        EXPECT_LT(*high - *low, 4096u) << "the stack grew by " << *high - *low << " bytes over the run";
+        ExpectAllQueuedAndUnlocked(paths);
         EXPECT_TRUE(link_.queue.empty());
+    }
+    EXPECT_EQ(peer::ScriptedConnections("neverasked"), connections) << "no server is asked";
+    for (const std::string& p : paths)
+        DeleteFileA(p.c_str());
+}
+
+// A failure every queued message would meet in the same way (no server, no connection, no
+// greeting, TLS or the certificate refused, AUTH refused) ends the run with its one notice after
+// one connection attempt; every file stays queued and none keeps a lock.
+TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
+    struct Case {
+        const char* name;
+        const char* server;
+        int port;
+        const char* connectSeconds;
+        const char* password;
+        bool dialog;  // the session dialog, else the stand-in window
+    };
+    const Case cases[] = {
+        {"a server that closes at once", "localhost", peer::ScriptedPort("closeatonce"), "10", peer::kPassword, false},
+        {"a server that closes at once, session dialog", "localhost", peer::ScriptedPort("closeatonce"), "10",
+         peer::kPassword, true},
+        {"a refused port", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, false},
+        {"a refused port, session dialog", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, true},
+        {"no such host", "nohost.invalid", peer::PlainPort(), "10", peer::kPassword, false},
+        {"no server named", "", peer::PlainPort(), "10", peer::kPassword, false},
+        {"no time to connect, session dialog", "127.0.0.1", peer::PlainPort(), "0", peer::kPassword, true},
+        {"STARTTLS refused", "localhost", peer::ScriptedPort("starttls454"), "10", peer::kPassword, false},
+        {"the certificate refused", "localhost", peer::UntrustedPort(), "10", peer::kPassword, false},
+        {"AUTH refused", "localhost", peer::PlainPort(), "10", "not-the-password", false},
+    };
+    const std::vector<std::string> paths = QueueMany(300, "fax@peer.test");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("MailServer", "Server", c.server);
+        UsePort(c.port);
+        Put("Timeouts", "Connect", c.connectSeconds);
+        store_->SetAuthPassword(c.password);
+        link_.notices.clear();
+        link_.queue.assign(paths.begin(), paths.end());
+        const int connections = peer::ScriptedConnections("closeatonce");
+        if (c.dialog) {
+            session_.reset();
+            SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
+            EXPECT_EQ(session.Execute(), IDOK);
+        } else {
+            session_ = std::make_unique<SmtpDouble>(ReadSessionSettings(*store_));
+            ASSERT_TRUE(session_->Run());
+            EXPECT_EQ(LinesStarting("Parsing message"), 1u);
+            EXPECT_LE(LinesStarting("Attempting TCP connection"), 1u);
+        }
+        EXPECT_EQ(link_.notices.size(), 1u);
+        if (!link_.notices.empty()) {
+            EXPECT_EQ(link_.notices[0].file, paths[0]);
+        }
+        if (c.port == peer::ScriptedPort("closeatonce")) {
+            EXPECT_EQ(peer::ScriptedConnections("closeatonce") - connections, 1);
+        }
+        ExpectAllQueuedAndUnlocked(paths);
     }
     for (const std::string& p : paths)
         DeleteFileA(p.c_str());
+}
+
+// A stored AUTH password that this computer cannot read (protected on another one) is not replaced
+// by an empty one: AUTH is not tried, and the run ends once with every fax kept. The working window
+// has already told the user which setting to enter again.
+TEST_F(SmtpDelivery, AnAuthPasswordThatCannotBeReadHereIsNotTriedAndEndsTheRun) {
+    Put("FaxParms", "AUTHPassword", "*P2*AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAbm90IGhlcmU=");
+    const std::vector<std::string> paths = QueueMany(50, At("unreadable"));
+    Deliver(paths);
+    EXPECT_EQ(LinesStarting("AUTH"), 0u) << Transcript();
+    EXPECT_EQ(LinesStarting("MAIL From"), 0u) << Transcript();
+    EXPECT_TRUE(session_->LoggedStart("The stored AUTH logon or password cannot be read here")) << Transcript();
+    EXPECT_EQ(LinesStarting("Parsing message"), 1u) << Transcript();
+    ASSERT_EQ(link_.notices.size(), 1u) << Transcript();
+    EXPECT_EQ(link_.notices[0].file, paths[0]);
+    EXPECT_NE(link_.notices[0].text.find("cannot be read here"), std::string::npos) << link_.notices[0].text;
+    ExpectAllQueuedAndUnlocked(paths);
+    EXPECT_TRUE(peer::Delivered(At("unreadable"), 0).empty());
 }
 
 TEST_F(SmtpDelivery, AFileAnotherProcessHoldsIsSkipped) {

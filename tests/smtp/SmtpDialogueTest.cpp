@@ -215,6 +215,70 @@ TEST(SmtpDialogue, OffersAreForgottenForEveryConnection) {
     EXPECT_EQ(Feed(d, {"220 hello", "250 SIZE"}), (Lines{"> EHLO client.example", "> MAIL From:<taro@example.com>"}));
 }
 
+// Where a failed session leaves the run: a failure before the message's own part (the greeting,
+// EHLO, STARTTLS, AUTH) would meet every queued message; from MAIL on, or a message refused for
+// itself, it is the message's alone.
+TEST(SmtpDialogue, WhetherTheMessageWasReached) {
+    SmtpSettings unreadable = Settings(true, false);
+    unreadable.authUnreadable = true;
+    struct ReachCase {
+        const char* name;
+        SmtpSettings settings;
+        Lines recipients;
+        Lines replies;
+        Lines expected;
+        bool reached;
+    };
+    const ReachCase cases[] = {
+        {"closed before the greeting", Settings(), {"a@x.test"}, {}, {}, false},
+        {"EHLO and HELO refused", Settings(), {"a@x.test"}, {"220 hello", "500 what", "500 what"},
+         {"> EHLO client.example", "> HELO client.example", "> QUIT", "end"}, false},
+        {"STARTTLS refused", Settings(), {"a@x.test"}, {"220 hello", "250 STARTTLS", "454 not now"},
+         {"> EHLO client.example", "> STARTTLS", "log STARTTLS was refused: the session ends without sending anything in plain text.",
+          "> QUIT", "end"},
+         false},
+        {"AUTH refused", Settings(true, false), {"a@x.test"}, {"220 hello", "250 AUTH LOGIN", "535 no"},
+         {"> EHLO client.example", "> AUTH LOGIN", "> QUIT", "end"}, false},
+        {"an AUTH password that cannot be read here: AUTH is not tried", unreadable, {"a@x.test"},
+         {"220 hello", "250 AUTH CRAM-MD5 LOGIN"},
+         {"> EHLO client.example", "log The stored AUTH logon or password cannot be read here: AUTH is not tried.",
+          "> QUIT", "end"},
+         false},
+        {"an unreadable password where the server asks for no AUTH", unreadable, {"a@x.test"}, {"220 hello", "250 ok"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>"}, true},
+        {"MAIL refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "550 no"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, true},
+        {"the recipient refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "250 ok", "550 no such user"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "show a@x.test", "> RCPT To:<a@x.test>", "> QUIT",
+          "end"},
+         true},
+        {"no delivery address, found after EHLO", Settings(), {}, {"220 hello", "250 ok"},
+         {"> EHLO client.example", "log No delivery address in the message: it is not sent.", "> QUIT", "end"}, true},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpDialogue d;
+        d.Start(c.settings, c.recipients, true);
+        EXPECT_EQ(Feed(d, c.replies), c.expected);
+        EXPECT_EQ(d.MessageReached(), c.reached);
+        EXPECT_FALSE(d.IsDelivered());
+    }
+}
+
+// Without a delivery address a message ends before any connection; with one, nothing happens.
+TEST(SmtpDialogue, AMessageWithoutAddressEndsBeforeConnecting) {
+    SmtpDialogue d;
+    d.Start(Settings(), {}, false);
+    std::vector<std::string> shown;
+    for (const SmtpAction& a : d.BeforeConnecting())
+        shown.push_back(Show(a));
+    EXPECT_EQ(shown, (Lines{"log No delivery address in the message: it is not sent.", "end"}));
+    EXPECT_TRUE(d.MessageReached());
+    d.Start(Settings(), {"a@x.test"}, false);
+    EXPECT_TRUE(d.BeforeConnecting().empty());
+    EXPECT_FALSE(d.MessageReached());
+}
+
 TEST(SmtpDialogue, EhloLines) {
     struct Line {
         const char* text;

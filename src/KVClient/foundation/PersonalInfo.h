@@ -3,6 +3,7 @@
 // fields and their order are fixed.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class SettingsStore;
 
@@ -25,6 +26,8 @@ struct PersonalInfo {
 
     // Fills every field from the INI file (a full field keeps all its characters).
     void Load(SettingsStore& store);
+    // The e-mail address alone, read as Load reads it (Load also unprotects the fax password).
+    static std::string LoadEmail(SettingsStore& store);
     // Writes every field back; the fax password is stored protected and stays plain here.
     void Save(SettingsStore& store) const;
 };

@@ -49,6 +49,12 @@ void PersonalInfo::Load(SettingsStore& store) {
     store.WipeSharedResult();  // the record holds the only copy
 }
 
+std::string PersonalInfo::LoadEmail(SettingsStore& store) {
+    char email[sizeof PersonalInfo::Email];
+    ReadField(store, "Email", "", email);
+    return email;
+}
+
 void PersonalInfo::Save(SettingsStore& store) const {
     EachTextField(*this, [&](const char* key, const char*, const auto& field) { WriteField(store, key, field); });
     WriteField(store, "ZipCity", ZipCity ? "Yes" : "No");

@@ -40,6 +40,17 @@ const SettingsStore::SecretKey kRasLogonName{SecretId::RasLogonName, "RAS", "Log
 const SettingsStore::SecretKey kRasLogonPassword{SecretId::RasLogonPassword, "RAS", "LogonPassword",
                                                  "EncryptPassword"};
 
+const SettingsStore::SecretKey& KeyOf(SecretId id) {
+    switch (id) {
+    case SecretId::FaxPassword: return kFaxPassword;
+    case SecretId::AuthLogon: return kAuthLogon;
+    case SecretId::AuthPassword: return kAuthPassword;
+    case SecretId::RasLogonName: return kRasLogonName;
+    case SecretId::RasLogonPassword: return kRasLogonPassword;
+    }
+    return kFaxPassword;
+}
+
 // Never part of the base64 alphabet, so a scrambled value can never begin with them. Both markers
 // have the same length.
 const char kMachineMarker[] = "*P2*";
@@ -250,6 +261,13 @@ void SettingsStore::SetSecret(const SecretKey& secret, const char* value) {
 }
 
 void SettingsStore::WipeSharedResult() { SecureZeroMemory(result_.data(), result_.size()); }
+
+bool SettingsStore::IsSecretReadable(SecretId id) {
+    std::string plain;
+    const bool readable = ReadSecret(KeyOf(id), &plain);
+    SecureZeroMemory(plain.data(), plain.size());
+    return readable;
+}
 
 const char* SettingsStore::GetFaxPassword() { return GetSecret(kFaxPassword); }
 void SettingsStore::SetFaxPassword(const char* value) { SetSecret(kFaxPassword, value); }

@@ -151,6 +151,9 @@ public:
     void SetRasLogonPassword(const char* value);
     // Overwrites the shared result buffer with zeros (it may hold a secret just read).
     void WipeSharedResult();
+    // False when the stored secret is protected in a form this computer cannot read (its getter
+    // then gives an empty text); an empty or missing value is readable.
+    bool IsSecretReadable(SecretId id);
 
     // The one way a value goes into the INI file: a line break in it (CR or LF) becomes a space, so
     // a value never adds a line of its own. Also used by the callers that keep keys the store has no

@@ -47,6 +47,7 @@ constexpr char kRecipientTooLong[] = "Delivery address too long for the RCPT com
 constexpr char kStartTlsRefused[] = "STARTTLS was refused: the session ends without sending anything in plain text.";
 constexpr char kAuthTooLong[] = "The server asked for more after the last AUTH step: the session ends.";
 constexpr char kReplyTooLong[] = "The server's reply has too many lines: the session ends.";
+constexpr char kAuthUnreadable[] = "The stored AUTH logon or password cannot be read here: AUTH is not tried.";
 constexpr char kNoPlainLogin[] =
     "STARTTLS was not offered: AUTH LOGIN would send the password in plain text, so the session ends.";
 
@@ -70,7 +71,17 @@ void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> 
     canStartTls_ = canStartTls;
     state_ = 0;
     replyLines_ = 0;
-    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = false;
+    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = messageReached_ = false;
+}
+
+std::vector<SmtpAction> SmtpDialogue::BeforeConnecting() {
+    std::vector<SmtpAction> actions;
+    if (recipients_.empty()) {
+        messageReached_ = true;
+        actions.push_back({SmtpAction::Log, kNoRecipient});
+        actions.push_back({SmtpAction::End, {}});
+    }
+    return actions;
 }
 
 std::string SmtpDialogue::FormatCommand(unsigned id, int code, const char* argument) {
@@ -105,6 +116,8 @@ void SmtpDialogue::ParseEhloLine(const std::string& line) {
 void SmtpDialogue::SendCommand(std::vector<SmtpAction>& actions, unsigned id, const char* argument) {
     actions.push_back({SmtpAction::Send, FormatCommand(id, 0, argument)});
     state_ = static_cast<int>(id);
+    if (id == IDS_SMTP_MAIL)
+        messageReached_ = true;
 }
 
 void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
@@ -114,6 +127,12 @@ void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
 
 void SmtpDialogue::Choose(std::vector<SmtpAction>& actions) {
     if (settings_.requireAuth && (cram_ || login_)) {
+        // An empty stand-in would only be refused, for this message and every other.
+        if (settings_.authUnreadable) {
+            actions.push_back({SmtpAction::Log, kAuthUnreadable});
+            Quit(actions);
+            return;
+        }
         // The password itself goes only through TLS, unless the user chose to do without it.
         if (!cram_ && !tlsOn_ && settings_.useStartTls) {
             actions.push_back({SmtpAction::Log, kNoPlainLogin});
@@ -130,6 +149,7 @@ void SmtpDialogue::Choose(std::vector<SmtpAction>& actions) {
         return;
     }
     if (recipients_.empty()) {
+        messageReached_ = true;
         actions.push_back({SmtpAction::Log, kNoRecipient});
         Quit(actions);
         return;
@@ -219,6 +239,7 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
         case SMTP_STATE_AUTH:
         case SMTP_STATE_AUTH_USER:
             if (recipients_.empty()) {
+                messageReached_ = true;
                 actions.push_back({SmtpAction::Log, kNoRecipient});
                 Quit(actions);
                 return actions;

@@ -12,6 +12,7 @@ struct SmtpSettings {
     std::string logon;        // AUTH user and password, plain
     std::string password;
     bool requireAuth = false;     // [FaxParms] RequireAUTH
+    bool authUnreadable = false;  // the stored AUTH logon or password cannot be read on this computer
     bool useStartTls = true;      // [MailServer] SSLSendWithSTARTTLS
 };
 
@@ -51,6 +52,10 @@ public:
     // connection's server made is forgotten.
     void Start(const SmtpSettings& settings, std::vector<std::string> recipients, bool canStartTls);
 
+    // What the message itself rules out before any connection: without a delivery address it ends
+    // at once (the reason logged, then End); otherwise nothing.
+    std::vector<SmtpAction> BeforeConnecting();
+
     // One reply line (without its line end). Continuation lines only collect the EHLO offers.
     std::vector<SmtpAction> OnReplyLine(const std::string& line);
 
@@ -60,6 +65,9 @@ public:
 
     int State() const { return state_; }
     bool IsDelivered() const { return delivered_; }
+    // The dialogue got to the message's own part (MAIL was sent) or refused the message itself. A
+    // failure before that (no greeting, TLS, the certificate, AUTH) would meet every queued message.
+    bool MessageReached() const { return messageReached_; }
     bool EhloMode() const { return ehloMode_; }
     bool CramOffered() const { return cram_; }
     bool LoginOffered() const { return login_; }
@@ -88,6 +96,7 @@ private:
     bool startTls_ = false;
     bool tlsOn_ = false;
     bool delivered_ = false;
+    bool messageReached_ = false;
     bool authAnswered_ = false;  // the mechanism's last step was sent
     int replyLines_ = 0;         // continuation lines of the reply being read
 };

@@ -31,14 +31,12 @@ std::string Format(UINT id, Args... args) {
 SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     SmtpSettings s;
     s.heloDomain = store.GetHeloDomainName();
-    // The sender record's e-mail address alone: the whole record (and its fax password) per
-    // message cost more than the rest of the message's preparation.
-    char email[sizeof PersonalInfo::Email];
-    GetPrivateProfileStringA("Personal", "Email", "", email, sizeof email, store.IniPath());
-    s.sender = email;
+    s.sender = PersonalInfo::LoadEmail(store);
     s.logon = store.GetAuthLogon();
     s.password = store.GetAuthPassword();
     store.WipeSharedResult();  // the settings hold the only copy
+    s.authUnreadable =
+        !store.IsSecretReadable(SecretId::AuthLogon) || !store.IsSecretReadable(SecretId::AuthPassword);
     s.requireAuth = store.GetBool("FaxParms", "RequireAUTH", "No");
     s.useStartTls = store.GetBool("MailServer", "SSLSendWithSTARTTLS", "Yes");
     return s;
@@ -133,6 +131,9 @@ void SmtpProtocol::PrepareMessage() {
         session_.ShowControlText(IDC_TCP_RECIPIENT, to);
     }
     dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
+    // A message that cannot be sent whatever the server says fails without asking it.
+    if (Perform(dialogue_.BeforeConnecting()))
+        return;
     session_.OnConnectRequest();
 }
 
@@ -268,9 +269,12 @@ void SmtpProtocol::EndSession() {
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
         if (MainPaneLink* link = GetMainPaneLink())
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
+        // Failing before the message's own part (no server, no greeting, TLS, the certificate,
+        // AUTH), every other queued message would fail alike: the run ends, they stay queued.
+        stopRun_ = !dialogue_.MessageReached();
     }
-    // The next message starts from the window's message loop: a message that fails at once (no
-    // server, no socket) would otherwise end here again one level deeper, once per queued file.
+    // The next message starts from the window's message loop: a message that fails at once (one
+    // without a delivery address) would otherwise end here again one level deeper, once per file.
     nextDue_ = true;
     if (!PostMessageA(session_.WindowHandle(), UM_NEXT_MESSAGE, 0, 0)) {
         nextDue_ = false;
@@ -282,7 +286,7 @@ void SmtpProtocol::OnNextMessage() {
     if (!nextDue_)
         return;  // the run was cancelled meanwhile
     nextDue_ = false;
-    if (StartNextMessage())
+    if (!stopRun_ && StartNextMessage())
         return;
     if (running_)
         FinishRun();
@@ -292,6 +296,11 @@ void SmtpProtocol::OnNextMessage() {
 
 void SmtpProtocol::FinishRun() {
     running_ = false;
+    if (stopRun_) {
+        stopRun_ = false;
+        if (MainPaneLink* link = GetMainPaneLink())
+            link->QueuedFiles().clear();  // left for the next flush, after the user's answer
+    }
     ForgetRunSettings();
     session_.OnReset(0);
     session_.StopTicks();
@@ -316,6 +325,7 @@ void SmtpProtocol::CancelSession() {
     }
     running_ = false;
     nextDue_ = false;
+    stopRun_ = false;
     ForgetRunSettings();
     session_.SetOver(true);
     dialogue_.ForgetPassword();

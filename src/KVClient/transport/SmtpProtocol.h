@@ -1,7 +1,8 @@
 // The SMTP session's protocol over a TCP session: it takes the queued messages one after another,
 // one connection each, runs the dialogue (SmtpDialogue) on the session's reply lines, sends the
 // message file, and at each end logs the outcome, removes a delivered file from the queue or shows
-// the delivery-failure notice, and starts the next message or closes the run.
+// the delivery-failure notice, and starts the next message or closes the run: a failure that
+// belongs to one message goes on to the next, one that every message would meet ends the run.
 //
 // The session class (SmtpWnd) forwards its protocol operations here: EndSession, CancelSession,
 // ProcessReply, ReportSocketError, OnTimeout, OnTlsEstablished, CanStartTls, CreateTlsChannel,
@@ -86,4 +87,5 @@ private:
     bool lastSucceeded_ = false;
     bool running_ = false;
     bool nextDue_ = true;  // UM_NEXT_MESSAGE is posted and not yet handled
+    bool stopRun_ = false;  // the last failure would meet every queued message: no next one
 };

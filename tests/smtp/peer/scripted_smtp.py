@@ -20,6 +20,10 @@ every listener is up; runs until it is killed.
   rcpt550         refuses every recipient with 550; for a local part starting with "hold-" it first
                   writes DIR/<local part>.held and answers only once DIR/<local part>.go exists
                   (at most 120 s), so a test decides when that failure reaches the client
+  closeatonce     closes each connection before any greeting; DIR/closeatonce.count holds how
+                  many connections it took since it started
+  neverasked      the same, for a test that expects no connection at all (its own count, so a
+                  test running beside it does not change it)
 """
 import os
 import socket
@@ -82,6 +86,9 @@ class Dialogue(socketserver.StreamRequestHandler):
 
     def run(self):
         s = self.scenario
+        if s in COUNTED:
+            count_connection(s)
+            return
         if s == "silent":
             while self.rfile.read(1):
                 pass
@@ -167,6 +174,24 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.send("500 what\r\n")
 
 
+COUNTED = ("closeatonce", "neverasked")
+counts = dict.fromkeys(COUNTED, 0)
+counts_lock = threading.Lock()
+
+
+def write_count(scenario):
+    with open(DIR + "/" + scenario + ".count.tmp", "w") as f:
+        f.write("%d\n" % counts[scenario])
+    os.replace(DIR + "/" + scenario + ".count.tmp", DIR + "/" + scenario + ".count")
+
+
+def count_connection(scenario):
+    # Written before the connection closes, so a client that has seen the close reads its count.
+    with counts_lock:
+        counts[scenario] += 1
+        write_count(scenario)
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -174,7 +199,10 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
-             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550"]
+             "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550",
+             "closeatonce", "neverasked"]
+    for name in COUNTED:
+        write_count(name)  # a count left by an earlier run would mislead
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
