@@ -63,6 +63,7 @@ public:
     std::string name;
     bool valid = true;
     std::string errorText;
+    int refusedField = 0;  // the control a refusal names
     std::function<void()> duringValidate;
     int shown = 0;
     int hidden = 0;
