@@ -322,6 +322,7 @@ TEST(EditorRefusal, ThePageIsShownWithItsTreeEntryAndTheKeyboardInTheFieldTheBox
     const Case cases[] = {
         {"empty server, OK on the personal page", kServerNode, kServerField, true},
         {"empty server, OK on the server page", kServerNode, kServerField, false},
+        {"dial-up with no profile, OK on the personal page", kDialUpNode, kProfileList, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
