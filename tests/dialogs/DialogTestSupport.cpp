@@ -62,11 +62,8 @@ bool TestPage::Validate(std::string& error) {
     log_.push_back("validate " + name);
     if (duringValidate)
         duringValidate();
-    if (!valid) {
+    if (!valid)
         error = errorText;
-        if (refusedField)
-            NameRefusedField(refusedField);
-    }
     return valid;
 }
 

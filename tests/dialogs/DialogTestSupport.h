@@ -63,7 +63,6 @@ public:
     std::string name;
     bool valid = true;
     std::string errorText;
-    int refusedField = 0;  // the control a refusal names
     std::function<void()> duringValidate;
     int shown = 0;
     int hidden = 0;
