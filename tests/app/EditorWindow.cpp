@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "support/RealInput.h"
+
 namespace clienttest {
 
 bool EditorWindow::Find(DWORD pid, DWORD waitMs) {
@@ -28,9 +30,17 @@ HWND EditorWindow::Control(int id) const {
     return search.found;
 }
 
-bool EditorWindow::ShowPage(int slot, int controlOnPage) {
-    // As the user does it: the page's node is chosen in the tree (slot n is the n-th node after
-    // the header node); asked again now and then, since choosing the shown page changes nothing.
+namespace {
+
+DWORD_PTR TreeAsk(HWND tree, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, 30000, &result);
+    return result;
+}
+
+}  // namespace
+
+HWND EditorWindow::Tree() const {
     HWND tree = nullptr;
     EnumChildWindows(
         host_,
@@ -43,6 +53,45 @@ bool EditorWindow::ShowPage(int slot, int controlOnPage) {
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&tree));
+    return tree;
+}
+
+int EditorWindow::CaretNode() const {
+    // Item handles are plain numbers across processes: the caret's is compared with the header's
+    // and its children's in order.
+    HWND tree = Tree();
+    const DWORD_PTR caret = TreeAsk(tree, TVM_GETNEXTITEM, TVGN_CARET);
+    if (!caret)
+        return -1;
+    DWORD_PTR item = TreeAsk(tree, TVM_GETNEXTITEM, TVGN_ROOT);
+    if (item == caret)
+        return 0;
+    item = TreeAsk(tree, TVM_GETNEXTITEM, TVGN_CHILD, item);
+    for (int slot = 1; item; ++slot) {
+        if (item == caret)
+            return slot;
+        item = TreeAsk(tree, TVM_GETNEXTITEM, TVGN_NEXT, item);
+    }
+    return -1;
+}
+
+bool EditorWindow::ClickNode(int slot) const {
+    // Row n of the tree from its first visible row (the header's, nothing scrolled here) is n item
+    // heights down; a child's text starts past two indents (lines at the root).
+    HWND tree = Tree();
+    const int height = static_cast<int>(TreeAsk(tree, TVM_GETITEMHEIGHT));
+    const int indent = static_cast<int>(TreeAsk(tree, TVM_GETINDENT));
+    if (!tree || height <= 0)
+        return false;
+    POINT at{(slot == 0 ? indent : 2 * indent) + 12, slot * height + height / 2};
+    ClientToScreen(tree, &at);
+    return testenv::ClickAt(at.x, at.y);
+}
+
+bool EditorWindow::ShowPage(int slot, int controlOnPage) {
+    // As the user does it: the page's node is chosen in the tree (slot n is the n-th node after
+    // the header node); asked again now and then, since choosing the shown page changes nothing.
+    HWND tree = Tree();
     DWORD asked = 0;
     return WaitUntil(
         [&] {

@@ -26,6 +26,12 @@ public:
     // Shows the page of the slot (the n-th node after the header) and waits until the given
     // control of the page is visible.
     bool ShowPage(int slot, int controlOnPage);
+    // The page tree, and the node its caret is on, numbered as ShowPage's slots (0 the header;
+    // -1: no caret, or not a node of the header's).
+    HWND Tree() const;
+    int CaretNode() const;
+    // Clicks the node with the real mouse, on its text (numbered as ShowPage's slots).
+    bool ClickNode(int slot) const;
     void SetText(int id, const std::string& text) const;
     std::string Text(int id) const;
     bool Checked(int id) const;

@@ -345,6 +345,154 @@ TEST(EditorKeyboard, FocusStartsInTheTreeAndTabGoesRoundTreePageAndButtons) {
     }
 }
 
+// A refused OK, pressed on the refusing page or on another: the box names what to mend; after
+// Return the refusing page is shown, its tree entry carries the caret and the keyboard is in the
+// field the box names, so that what the user types goes there (and Return then saves it).
+constexpr int kDialUpNode = 3, kConnectFirstBox = 2506, kProfileList = 2503;
+
+TEST(EditorRefusal, ThePageIsShownWithItsTreeEntryAndTheKeyboardInTheFieldTheBoxNames) {
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("RAS", "ConnectFirst", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    // The server page's message, and the label of the dial-up page's profile list.
+    const std::string noServer = testenv::Cp932(
+        "\xe3\x83\x81\xe3\x82\xa7\xe3\x83\x83\xe3\x82\xaf\xe3\x81\x99\xe3\x82\x8bPellinor\xe3\x81\xae\xe3\x83\xa1"
+        "\xe3\x83\xbc\xe3\x83\xab\xe3\x82\xb5\xe3\x83\xbc\xe3\x83\x90\xe3\x82\x92\xe6\x8c\x87\xe5\xae\x9a\xe3\x81"
+        "\x97\xe3\x81\xa6\xe3\x81\x8f\xe3\x81\xa0\xe3\x81\x95\xe3\x81\x84\xe3\x80\x82");
+    const std::string profileLabel = testenv::Cp932(
+        "\xe3\x81\x93\xe3\x81\xaeRAS\xe3\x83\x80\xe3\x82\xa4\xe3\x82\xa2\xe3\x83\xab\xe3\x82\xa2\xe3\x83\x83\xe3\x83"
+        "\x97\xe3\x83\x97\xe3\x83\xad\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x82\x92\xe4\xbd\xbf\xe7"
+        "\x94\xa8");
+    struct Case {
+        const char* name;
+        int node, field;  // the refusing page's node and the field its box names
+        bool okOnFirstPage;
+    };
+    const Case cases[] = {
+        {"empty server, OK on the personal page", kServerNode, kServerField, true},
+        {"empty server, OK on the server page", kServerNode, kServerField, false},
+        {"dial-up with no profile, OK on the personal page", kDialUpNode, kProfileList, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.Command(kProperties);
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Find(client.Pid()));
+        HWND host = editor.Host();
+        ASSERT_TRUE(WaitUntil([&] { return editor.Control(kRealNameField) && GetForegroundWindow() == host; }, 10000));
+        if (c.field == kServerField) {
+            ASSERT_TRUE(editor.ShowPage(c.node, kServerField));
+            editor.SetText(kServerField, "");
+        } else {
+            // Wine lists no phone-book entry: the list stays empty.
+            ASSERT_TRUE(editor.ShowPage(c.node, kConnectFirstBox));
+            ASSERT_TRUE(testenv::ClickWindow(editor.Control(kConnectFirstBox)));
+            ASSERT_TRUE(WaitUntil([&] { return editor.Checked(kConnectFirstBox); }, 10000));
+        }
+        Settle(host);
+        if (c.okOnFirstPage) {
+            ASSERT_TRUE(editor.ClickNode(1));
+            ASSERT_TRUE(WaitUntil([&] { return editor.Control(kRealNameField) != nullptr; }, 10000));
+        }
+        Settle(host);
+        ASSERT_TRUE(testenv::ClickWindow(editor.Control(IDOK)));
+        HWND box = WaitForMessageBox(client.Pid());
+        ASSERT_NE(nullptr, box) << "OK is refused with a box";
+        if (c.field == kServerField)
+            EXPECT_EQ(noServer, BoxText(box));
+        else
+            EXPECT_NE(std::string::npos, BoxText(box).find(profileLabel)) << "the box names the field: " << BoxText(box);
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; })) << "in front";
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        Settle(host);
+        EXPECT_NE(nullptr, editor.Control(c.field)) << "the refusing page is shown";
+        EXPECT_EQ(c.node, editor.CaretNode()) << "its tree entry has the caret";
+        EXPECT_EQ(host, testenv::ActiveOfThreadOf(host)) << "the editor is active again";
+        EXPECT_EQ(editor.Control(c.field), testenv::FocusOfThreadOf(host))
+            << "the keyboard is in the named field, not on " << Describe(testenv::FocusOfThreadOf(host));
+        if (c.field == kServerField) {
+            ASSERT_TRUE(testenv::TypeText("mail.tolvane.test"));
+            ASSERT_TRUE(WaitUntil([&] { return editor.Text(kServerField) == "mail.tolvane.test"; }, 10000))
+                << "typing goes into the field: " << editor.Text(kServerField);
+            ASSERT_TRUE(testenv::PressKeys("Return"));
+            ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "and Return is OK";
+            EXPECT_EQ("mail.tolvane.test", world.Get("MailServer", "Server"));
+        } else {
+            ASSERT_TRUE(testenv::PressKeys("Escape"));
+            ASSERT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Esc cancels the editor";
+            EXPECT_EQ("No", world.Get("RAS", "ConnectFirst")) << "nothing saved";
+        }
+    }
+}
+
+// A page the program chooses (the working window's show-scanning command, a refusal on Send)
+// takes the tree's caret along: the entry highlighted before is a plain entry again, and a click
+// on it shows its page.
+TEST(EditorTree, TheCaretFollowsThePageTheProgramShows) {
+    constexpr UINT kShowScanning = 938;
+    constexpr int kRecipientsNode = 1, kScheduleNode = 3, kScanningNode = 4;
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    HWND host = composer.Host();
+    ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) && GetForegroundWindow() == host; }, 10000));
+    RestingFocus(host);
+    ASSERT_EQ(kRecipientsNode, composer.CaretNode());
+    {
+        SCOPED_TRACE("the working window's show-scanning command");
+        client.Command(kShowScanning);
+        ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_SCAN_IMAGE_PATH) != nullptr; }, 10000));
+        Settle(host);
+        EXPECT_EQ(kScanningNode, composer.CaretNode());
+        ASSERT_TRUE(composer.ClickNode(kRecipientsNode));
+        EXPECT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 10000))
+            << "a click on the recipients entry shows its page";
+        Settle(host);
+        EXPECT_EQ(kRecipientsNode, composer.CaretNode());
+    }
+    {
+        SCOPED_TRACE("a send time without a date, Send on the recipients page");
+        composer.SetText(IDC_FAX_NUMBER, "555-0100");
+        ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+        ASSERT_TRUE(composer.ShowPage(kScheduleNode, IDC_SEND_AT));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_SEND_AT)));
+        ASSERT_TRUE(WaitUntil([&] { return composer.Checked(IDC_SEND_AT); }, 10000));
+        composer.SetText(IDC_SCHEDULE_DATE, "");
+        ASSERT_TRUE(composer.ClickNode(kRecipientsNode));
+        ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 10000));
+        Settle(host);
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+        HWND box = WaitForMessageBox(client.Pid());
+        ASSERT_NE(nullptr, box);
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; })) << "in front";
+        ASSERT_TRUE(testenv::PressKeys("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        Settle(host);
+        EXPECT_NE(nullptr, composer.Control(IDC_SCHEDULE_DATE)) << "the schedule page is shown";
+        EXPECT_EQ(kScheduleNode, composer.CaretNode());
+        EXPECT_EQ(composer.Control(IDC_SCHEDULE_DATE), testenv::FocusOfThreadOf(host))
+            << "the keyboard is in the date field, not on " << Describe(testenv::FocusOfThreadOf(host));
+        ASSERT_TRUE(composer.ClickNode(kRecipientsNode));
+        EXPECT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 10000))
+            << "a click on the recipients entry shows its page";
+    }
+    ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDCANCEL)));
+    EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Cancel ends the composer";
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+}
+
 // ---- the broadcast wizard ---------------------------------------------------------------------
 
 // The keyboard focus of the wizard's thread is on a visible, enabled control of the sheet.

@@ -99,6 +99,48 @@ TEST_F(EditorTest, OkValidatesVisitedPagesAndStopsAtTheFirstInvalidOne) {
         << "a later OK starts from the first slot again; Options was never shown";
 }
 
+// Whoever chooses the page (UM_SELECT_PAGE, a header's node, a refusal), the tree's caret goes to
+// its node, and the tree's own change notice shows no page a second time. (Where a refusal leaves
+// the keyboard is read in the real client, which runs alone: beside other tests' windows this
+// thread may not be the active one.)
+TEST_F(EditorTest, TheCaretFollowsEveryPageShownAndTheTreeSelectsNoPageTwice) {
+    Build();
+    schedule->valid = false;
+    schedule->errorText = "Choose a date.";
+    Run({
+        [&](ScriptedHost&) {
+            EXPECT_EQ(CaretData(*editor), 1);
+            EXPECT_EQ(recipients->shown, 1) << "shown once at set-up";
+            Post(*editor, UM_SELECT_PAGE, 4);
+        },
+        [&](ScriptedHost&) {
+            EXPECT_EQ(CaretData(*editor), 4);
+            EXPECT_EQ(schedule->shown, 1);
+            Post(*editor, UM_SELECT_PAGE, 1);
+        },
+        [&](ScriptedHost&) {
+            EXPECT_EQ(CaretData(*editor), 1);
+            EXPECT_EQ(recipients->shown, 2);
+            dlgtest::ClickNode(*editor, 3);  // the "Extras" header
+        },
+        [&](ScriptedHost&) {
+            EXPECT_EQ(editor->GetCurrentPage(), schedule);
+            EXPECT_EQ(CaretData(*editor), 4) << "the caret leaves the header for the page shown";
+            EXPECT_EQ(schedule->shown, 2);
+            Post(*editor, UM_SELECT_PAGE, 1);
+        },
+        [&](ScriptedHost&) { Post(*editor, WM_COMMAND, CM_EDITOR_OK); },
+        [&](ScriptedHost&) {
+            EXPECT_EQ(editor->GetCurrentPage(), schedule);
+            EXPECT_EQ(CaretData(*editor), 4);
+            EXPECT_EQ(schedule->shown, 3);
+            ASSERT_EQ(dlgtest::MessageBoxCatcher::Boxes().size(), 1u);
+            EXPECT_EQ(dlgtest::MessageBoxCatcher::Boxes()[0].text, "Choose a date.");
+        },
+    });
+    EXPECT_EQ(log, (Log{"validate Recipients", "validate Schedule"}));
+}
+
 // A Japanese validation message longer than 255 bytes is shown cut between characters.
 TEST_F(EditorTest, ALongJapaneseValidationMessageIsCutAtACharacter) {
     const std::string kanji = "\x97\x5c";

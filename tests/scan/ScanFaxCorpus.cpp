@@ -64,6 +64,8 @@ TEST(ScanFaxCorpus, AScannedFaxReachesThePickupFolderWithItsPagesAndTheHandedOve
     ASSERT_NE(nullptr, finished);
     PostMessageA(finished, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(finished); }));
+    // It opened on the scanning page; the tree follows to the recipients page.
+    EXPECT_EQ(1, composer.CaretNode());
     composer.SetText(IDC_FAX_NUMBER, "03-1234-5678");
     ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
     ASSERT_TRUE(composer.ClickLater(IDOK));

@@ -179,6 +179,32 @@ TEST(DialUpSettingsValidation, TheStoredProfileSelectsTheFirstEntryItBegins) {
     }
 }
 
+// Dialling first needs an entry to dial; without dialling no entry is needed.
+TEST(DialUpSettingsValidation, ConnectFirstWithNoProfileChosenIsRefused) {
+    const struct {
+        uint16_t connectFirst;
+        std::vector<std::string> entries;
+        int selected;
+        bool accepted;
+    } cases[] = {
+        {1, {}, -1, false},
+        {1, {"Home", "Office"}, -1, false},
+        {1, {"Home", "Office"}, 1, true},
+        {0, {}, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.connectFirst << " " << c.entries.size() << " " << c.selected);
+        RasSettingsData data{};
+        data.ConnectFirst = c.connectFirst;
+        for (const std::string& entry : c.entries)
+            data.Profiles.AddString(entry);
+        data.Profiles.SelIndex = c.selected;
+        std::string error;
+        EXPECT_EQ(CheckRasProfile(data, error), c.accepted);
+        EXPECT_EQ(error.empty(), c.accepted) << "a refusal has its message";
+    }
+}
+
 using DialUpSettingsStore = SettingsWorld;
 
 TEST_F(DialUpSettingsStore, SavedValuesAreWhatTheFileHolds) {

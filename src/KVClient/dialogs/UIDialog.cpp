@@ -72,6 +72,20 @@ void UIDialog::CmHelp() { AppShowHelp(GetResourceId()); }
 
 void UIDialog::CmFocusPage() { SetFocus(); }
 
+void UIDialog::FocusRefusedField() {
+    if (!GetHandle())
+        return;
+    HWND field = refusedField_ ? GetDlgItem(refusedField_) : nullptr;
+    if (!field || !::IsWindowVisible(field) || !::IsWindowEnabled(field))
+        field = ::GetNextDlgTabItem(GetHandle(), nullptr, FALSE);
+    if (!field)
+        return;
+    ::SetFocus(field);
+    // As Tab enters it: the whole text selected, ready to be typed over.
+    if (::SendMessageA(field, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageA(field, EM_SETSEL, 0, -1);
+}
+
 void UIDialog::CmPageShownEntry() {
     // A page shown while the user moves in the tree leaves the keyboard there, whatever the page
     // does with the focus when shown.

@@ -34,6 +34,13 @@ public:
     // Stores the page's values.
     virtual void Save() = 0;
 
+    // A refusing Validate names the control of the value to mend; once the editor has shown the
+    // page (tree caret on its node) and told the refusal, the keyboard is there. A page that names
+    // none gets the keyboard on its first control. The editor clears it before each Validate.
+    void NameRefusedField(int controlId) { refusedField_ = controlId; }
+    int RefusedField() const { return refusedField_; }
+    void FocusRefusedField();
+
     void SetupWindow() override;
     // Tab and Shift+Tab go to the host's dialog manager, which goes on into the tree pane.
     bool PreProcessMsg(MSG& msg) override;
@@ -62,6 +69,7 @@ private:
     OWL::TButton* helpButton_;
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
+    int refusedField_ = 0;
 
     void CmPageShownEntry();
     void CmPageHiddenEntry() { CmPageHidden(); }

@@ -50,6 +50,7 @@ DEFINE_RESPONSE_TABLE1(UIEditor, OWL::TPaneSplitter)
     EV_COMMAND(CM_EDITOR_OK, CmOk),
     EV_COMMAND(CM_FOCUS_PAGE, CmFocusPage),
     EV_COMMAND(CM_EDITOR_CANCEL, CmCancel),
+    EV_COMMAND(CM_SHOW_REFUSAL, CmShowRefusal),
     EV_MESSAGE(UM_SELECT_PAGE, EvSelectPage),
 END_RESPONSE_TABLE;
 
@@ -102,8 +103,7 @@ void UIEditor::SetupWindow() {
     }
     if (HTREEITEM root = tree->GetRoot())
         tree->SelectItem(root, TVGN_FIRSTVISIBLE);
-    if (HTREEITEM node = tree->FindNode(initialIndex_))
-        tree->SelectItem(node, TVGN_CARET);
+    tree->MoveCaretTo(initialIndex_);
     tree->SetFocus();
 
     NoRedraw quiet(GetHandle());
@@ -141,6 +141,9 @@ void UIEditor::SelectPage(int index) {
     ShowPage(current_, page);
     table_[target].visited = true;
     current_ = page;
+    // Whoever chose the page, the tree shows it: a caret left on another node would make a click
+    // on that node change nothing.
+    treeDialog_->GetTree()->MoveCaretTo(target);
     page->PostMessage(WM_COMMAND, CM_PAGE_SHOWN, 0);
 }
 
@@ -180,20 +183,18 @@ void UIEditor::CmOk() {
         if (!slot.page || !slot.visited)
             continue;
         std::string error;
+        slot.page->NameRefusedField(0);
         const bool valid = slot.page->Validate(error);
         if (cancelPending_)
             break;
         if (!valid) {
             SelectPage(i);
-            if (!error.empty()) {
-                CutToCharacters(error, kPageErrorTextSize - 1);
-                std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
-                AppMessageBox(nullptr, error.c_str(), caption.c_str(), MB_ICONINFORMATION);
-            }
-            inOk_ = false;
-            if (cancelPending_)
-                EndHost(IDCANCEL);
-            return;
+            // Told once the page has handled its CM_PAGE_SHOWN (posted before this), so that what
+            // the page does when shown cannot take the keyboard from the named field afterwards.
+            refusedPage_ = slot.page;
+            refusalText_ = std::move(error);
+            PostMessage(WM_COMMAND, CM_SHOW_REFUSAL, 0);
+            return;  // still in OK until the refusal is told
         }
     }
     if (cancelPending_) {
@@ -206,6 +207,29 @@ void UIEditor::CmOk() {
             table_[i].page->Save();
     inOk_ = false;
     EndHost(IDOK);
+}
+
+void UIEditor::CmShowRefusal() {
+    UIDialog* page = refusedPage_;
+    refusedPage_ = nullptr;
+    if (!inOk_ || !page)
+        return;
+    if (!cancelPending_) {
+        // Set before the box too: the box gives the keyboard back to where it was when it came.
+        if (page == current_)
+            page->FocusRefusedField();
+        if (!refusalText_.empty()) {
+            CutToCharacters(refusalText_, kPageErrorTextSize - 1);
+            std::string caption = LoadResString(IDS_PROGRAM_INFORMATION);
+            AppMessageBox(nullptr, refusalText_.c_str(), caption.c_str(), MB_ICONINFORMATION);
+        }
+        if (!cancelPending_ && page == current_)
+            page->FocusRefusedField();
+    }
+    refusalText_.clear();
+    inOk_ = false;
+    if (cancelPending_)
+        EndHost(IDCANCEL);
 }
 
 void UIEditor::CmCancel() {

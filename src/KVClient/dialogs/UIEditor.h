@@ -57,6 +57,7 @@ public:
 
     void CmOk();
     void CmCancel();
+    void CmShowRefusal();
     void CmFocusPage();
     LRESULT EvSelectPage(WPARAM index, LPARAM);
 
@@ -74,6 +75,8 @@ private:
     UIDialog* current_ = nullptr;
     bool inOk_ = false;
     bool cancelPending_ = false;
+    UIDialog* refusedPage_ = nullptr;  // refused OK's page, told on CM_SHOW_REFUSAL
+    std::string refusalText_;
 
     void FillTree();
     void ShowPage(UIDialog* oldPage, UIDialog* newPage);

@@ -62,9 +62,18 @@ HTREEITEM UITree::FindNode(int index) const {
     return nullptr;
 }
 
+void UITree::MoveCaretTo(int slotIndex) {
+    HTREEITEM node = FindNode(slotIndex);
+    if (!node || GetSelection() == node)
+        return;
+    movingCaret_ = true;
+    SelectItem(node, TVGN_CARET);
+    movingCaret_ = false;
+}
+
 LRESULT UITree::EvSelChanged(NMHDR& header) {
     const auto& change = reinterpret_cast<const NMTREEVIEWA&>(header);
-    if (!change.itemNew.hItem || !parentDialog_)
+    if (movingCaret_ || !change.itemNew.hItem || !parentDialog_)
         return 0;
     TVITEMA data{};
     data.mask = TVIF_PARAM;

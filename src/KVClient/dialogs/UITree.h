@@ -19,6 +19,9 @@ public:
     // negative index or none.
     HTREEITEM FindNode(int index) const;
     void Reset();
+    // Moves the caret to the slot's node without asking for its page again: the page is shown
+    // already, chosen by the program rather than in the tree.
+    void MoveCaretTo(int slotIndex);
 
     LRESULT EvSelChanged(NMHDR& header);
 
@@ -29,6 +32,7 @@ private:
     HTREEITEM lastTopLevel_ = nullptr;
     int options_;
     int topLevelCount_ = 0;
+    bool movingCaret_ = false;
 };
 
 class UITreeDialog : public OWL::TDialog {

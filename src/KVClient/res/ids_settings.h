@@ -14,6 +14,7 @@
 #define IDS_NO_MAIL_SERVER 8023
 #define IDS_PICKUP_BROWSE_TITLE 20068
 #define IDS_RAS_PHONEBOOK_FAILED 2621
+#define IDS_RAS_PROFILE_NEEDED 2622
 // A stored secret that this computer cannot read, one text per secret.
 #define IDS_SECRET_UNREADABLE_FAX_PASSWORD 18280
 #define IDS_SECRET_UNREADABLE_AUTH_LOGON 18281

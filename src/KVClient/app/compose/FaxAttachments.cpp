@@ -195,6 +195,7 @@ bool FaxAttachments::Validate(std::string& error) {
         return true;
     if (ComposeApp().PrintUnsupportedAttachments(*data_, GetHandle()) != 0) {
         error.clear();  // the printing reported its own reasons
+        NameRefusedField(IDC_ATTACHMENT_LIST);
         return false;
     }
     TransferData(OWL::TTransferDirection::SetData);

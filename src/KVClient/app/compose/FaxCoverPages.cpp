@@ -147,6 +147,7 @@ bool FaxCoverPages::Validate(std::string& error) {
     if (data_->SpecificCoverPage && index >= 0 && static_cast<size_t>(index) < data_->CoverPages.Strings.size() &&
         CoverDirectory().size() + data_->CoverPages.Strings[index].size() > kCoverPathMax) {
         error = LoadResString(IDS_COVER_PATH_TOO_LONG);
+        NameRefusedField(IDC_COVER_LIST);
         return false;
     }
     return true;

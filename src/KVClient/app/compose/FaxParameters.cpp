@@ -102,15 +102,17 @@ bool FaxParameters::Validate(std::string& error) {
     TransferData(OWL::TTransferDirection::GetData);
     if (Composer.ScanImageCompose && data_->Comments[0] == '\0') {
         error = LoadResString(IDS_SCAN_MEMO_NEEDED);
+        NameRefusedField(IDC_FAX_COMMENTS);
         return false;
     }
     if (data_->Recipients.Strings.empty()) {
         error = LoadResString(IDS_NO_RECIPIENT);
+        NameRefusedField(IDC_FAX_NUMBER);
         return false;
     }
     if (NumberTypedButNotAdded()) {
         error = LoadResString(IDS_FAX_NUMBER_NOT_ADDED);
-        faxNumber_->SetFocus();
+        NameRefusedField(IDC_FAX_NUMBER);
         return false;
     }
     const bool typed = NumberTyped();

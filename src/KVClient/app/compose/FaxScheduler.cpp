@@ -85,7 +85,7 @@ bool FaxScheduler::Validate(std::string& error) {
     // A date and time too long for the schedule field are refused like a missing date.
     if (data_->SendAt && (data_->Date[0] == '\0' || !MakeSchedule(schedule))) {
         error = LoadResString(IDS_SCHEDULE_DATE_NEEDED);
-        date_->SetFocus();
+        NameRefusedField(IDC_SCHEDULE_DATE);
         return false;
     }
     TransferData(OWL::TTransferDirection::SetData);

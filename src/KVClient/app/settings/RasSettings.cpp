@@ -1,6 +1,7 @@
 #include "KVClient/app/settings/RasSettings.h"
 
 #include "KVClient/app/settings/SettingsFields.h"
+#include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/SettingsStore.h"
 
 void LoadRasSettings(RasSettingsData& data, SettingsStore& store) {
@@ -25,6 +26,21 @@ void CorrectRasSettings(RasSettingsData& data) {
         CopyCut(data.Attempts, "1");
 }
 
+std::string ChosenProfile(const RasSettingsData& data) {
+    const OWL::TComboBoxData& profiles = data.Profiles;
+    const bool chosen = profiles.SelIndex >= 0 && profiles.SelIndex < static_cast<int>(profiles.Strings.size());
+    return chosen ? profiles.Strings[profiles.SelIndex] : std::string();
+}
+
+bool CheckRasProfile(const RasSettingsData& data, std::string& error) {
+    // Every flush would dial an empty name and fail; the user is told here instead.
+    if (data.ConnectFirst && ChosenProfile(data).empty()) {
+        error = LoadResString(IDS_RAS_PROFILE_NEEDED);
+        return false;
+    }
+    return true;
+}
+
 void SaveRasSettings(const RasSettingsData& data, SettingsStore& store) {
     store.SetBool("RAS", "ConnectFirst", data.ConnectFirst != 0);
     store.SetBool("RAS", "KeepAlive", data.KeepAlive != 0);
@@ -32,10 +48,8 @@ void SaveRasSettings(const RasSettingsData& data, SettingsStore& store) {
     store.SetRedialAttempts(data.Attempts);
     store.SetWaitForConnect(data.Wait);
     store.SetMinutesActive(data.Minutes);
-    const OWL::TComboBoxData& profiles = data.Profiles;
-    const bool chosen = profiles.SelIndex >= 0 && profiles.SelIndex < static_cast<int>(profiles.Strings.size());
     char profile[MAX_PATH];
-    CopyCut(profile, chosen ? profiles.Strings[profiles.SelIndex].c_str() : "");
+    CopyCut(profile, ChosenProfile(data).c_str());
     store.SetHostProfile(profile);
     store.SetRasLogonName(data.LogonName);
     store.SetRasLogonPassword(data.LogonPassword);

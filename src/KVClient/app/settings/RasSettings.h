@@ -35,6 +35,10 @@ void LoadRasSettings(RasSettingsData& data, SettingsStore& store);
 // Corrects (never refuses): negative minutes of a timed session become "0", a negative wait
 // "120", fewer than one attempt (no digits included) "1".
 void CorrectRasSettings(RasSettingsData& data);
+// The entry chosen in the list; empty when none is.
+std::string ChosenProfile(const RasSettingsData& data);
+// Dialling first needs an entry to dial: false with the page's message when none is chosen.
+bool CheckRasProfile(const RasSettingsData& data, std::string& error);
 // Switches, the three numbers, the chosen entry (empty when none), logon name and password
 // (stored protected).
 void SaveRasSettings(const RasSettingsData& data, SettingsStore& store);

@@ -142,10 +142,7 @@ void RasSettings::CmEditProfile() {
     if (!RasLibraryLoaded())
         return;
     TransferData(OWL::TTransferDirection::GetData);
-    const OWL::TComboBoxData& profiles = data_.Profiles;
-    const std::string entry = profiles.SelIndex >= 0 && profiles.SelIndex < static_cast<int>(profiles.Strings.size())
-                                  ? profiles.Strings[profiles.SelIndex]
-                                  : std::string();
+    const std::string entry = ChosenProfile(data_);
     if (RunEntryDialog(entry.c_str(), RASEDFLAG_NoRename) == EntryDialogOutcome::Changed)
         FillProfileCombo();
 }
@@ -155,8 +152,12 @@ void RasSettings::CmDisconnect() {
     ::EnableWindow(GetDlgItem(IDC_DUP_HANG_UP), FALSE);
 }
 
-bool RasSettings::Validate(std::string&) {
+bool RasSettings::Validate(std::string& error) {
     TransferData(OWL::TTransferDirection::GetData);
+    if (!CheckRasProfile(data_, error)) {
+        NameRefusedField(IDC_DUP_PROFILES);
+        return false;
+    }
     CorrectRasSettings(data_);
     TransferData(OWL::TTransferDirection::SetData);
     return true;

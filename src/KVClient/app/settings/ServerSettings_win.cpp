@@ -60,8 +60,10 @@ void ServerSettings::CmBrowse() {
 
 bool ServerSettings::Validate(std::string& error) {
     TransferData(OWL::TTransferDirection::GetData);
-    if (!ValidateServerSettings(data_, error))
+    if (!ValidateServerSettings(data_, error)) {
+        NameRefusedField(IDC_SRV_SERVER);
         return false;
+    }
     TransferData(OWL::TTransferDirection::SetData);
     return true;
 }
