@@ -60,6 +60,14 @@ function(tolvane_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${extra_properties} TIMEOUT 300)
   # Included after the listing's own file, which names the tests.
+  # A case passes only when GoogleTest says so: under Wine a program that dies of a stack overflow
+  # can end with exit code 0, and the exit code alone would call that a pass. A skipped case says
+  # "[  SKIPPED ]", which the listing's own property already turns into a skip.
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_verdict.cmake)
+  file(WRITE ${file} "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES PASS_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 1 test\\.]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   if(lock_count GREATER 1)
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
     file(WRITE ${file} "if(${name}_TESTS)\n"
