@@ -9,27 +9,9 @@
 #include "KVClient/printing/ClientSidePrint.h"
 #include "PrintingTestSupport.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 
 namespace {
-
-// A visible dialog of the thread owned by owner now, or null.
-HWND FindWindowOwnedBy(DWORD threadId, HWND owner) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{owner, nullptr};
-    EnumThreadWindows(
-        threadId,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 TEST(ClientSidePrinting, FaxReadyKinds) {
     static const struct {
@@ -116,7 +98,7 @@ TEST(ClientSidePrinting, ShellErrorIsShownWithItsText) {
             status = printingtest::WaitForStatus(dialog, errorHead);
             // The dialog alone reports the failure: a box of the shell (owned by the dialog) would
             // say it a second time. One is closed so that the dialog can go on.
-            if (HWND shellBox = FindWindowOwnedBy(thread, dialog)) {
+            if (HWND shellBox = testenv::ThreadDialog(thread, dialog)) {
                 secondBox = true;
                 PostMessageA(shellBox, WM_COMMAND, IDOK, 0);
                 status = printingtest::WaitForStatus(dialog, errorHead);
