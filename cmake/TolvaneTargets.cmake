@@ -27,6 +27,17 @@ function(tolvane_copy_tiff32 name)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Tiff32> $<TARGET_FILE_DIR:${name}>)
 endfunction()
 
+# Sets a property on every listed case of a test program, through a file that ctest includes after
+# the listing's own file, which names the cases (the listing's PROPERTIES argument loses escaped
+# semicolons on its way through). VALUE is written into that file as it is given.
+function(tolvane_test_property name tag property value)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${tag}.cmake)
+  file(WRITE ${file} "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${property} ${value})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # A GoogleTest program of the given sources, with the entry of tests/support/main (its tests, or a
 # child mode that a test starts as a process of its own); each test case is one ctest test, listed at ctest time
 # through Wine (so a plain build needs no Wine). FIXTURE names one or more ctest fixtures every
@@ -59,31 +70,17 @@ function(tolvane_test name)
   tolvane_copy_tiff32(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${extra_properties} TIMEOUT 300)
-  # Included after the listing's own file, which names the tests.
   # A case passes only when GoogleTest says so: under Wine a program that dies of a stack overflow
   # can end with exit code 0, and the exit code alone would call that a pass. A skipped case says
   # "[  SKIPPED ]", which the listing's own property already turns into a skip.
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_verdict.cmake)
-  file(WRITE ${file} "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES PASS_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 1 test\\.]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  tolvane_test_property(${name} verdict PASS_REGULAR_EXPRESSION "[==[\\[  PASSED  \\] 1 test\\.]==]")
   if(lock_count GREATER 1)
-    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
-    file(WRITE ${file} "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==])\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+    tolvane_test_property(${name} locks RESOURCE_LOCK "[==[${T_RESOURCE_LOCK}]==]")
   endif()
   if(fixture_count GREATER 1)
-    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_fixtures.cmake)
-    file(WRITE ${file} "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES FIXTURES_REQUIRED [==[${T_FIXTURE}]==])\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+    tolvane_test_property(${name} fixtures FIXTURES_REQUIRED "[==[${T_FIXTURE}]==]")
   endif()
   if(T_ENVIRONMENT)
-    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
     set(changes "")
     foreach(setting IN LISTS T_ENVIRONMENT)
       string(FIND "${setting}" "=" eq)
@@ -95,9 +92,6 @@ function(tolvane_test name)
       endif()
       string(APPEND changes "${variable}=set:${value}")
     endforeach()
-    file(WRITE ${file} "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${changes}]==])\n"
-      "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+    tolvane_test_property(${name} environment ENVIRONMENT_MODIFICATION "[==[${changes}]==]")
   endif()
 endfunction()
