@@ -156,6 +156,11 @@ void OpenWithARecipientAndADocument(ClientProcess& client, EditorWindow& compose
 
 // Sends the composer's fax, flushes the queue into the pickup folder and keeps the one message
 // delivered there in the folder kept, its name behind prefix; that name in keptName.
+// The checker's lines for a kept message to the fax server, down to its directive part.
+std::string ExpectedFaxText(const std::string& keptName) {
+    return "message " + keptName + "\ndeliver Pellinor\npart text/plain - inline -\n";
+}
+
 void SendAndKeep(const ClientProcess& client, const EditorWindow& composer, const ClientWorld& world,
                  const std::string& kept, const std::string& prefix, std::string& keptName) {
     ASSERT_TRUE(composer.ClickLater(IDOK));
@@ -210,9 +215,7 @@ TEST(ComposeCorpus, OptionsClickedAgainGoAsTheLastChoiceOnly) {
     if (HasFatalFailure())
         return;
 
-    std::string expect = "message " + delivered + "\n";
-    expect += "deliver Pellinor\n";
-    expect += "part text/plain - inline -\n";
+    std::string expect = ExpectedFaxText(delivered);
     expect += "textline NOCOVERPAGE: TRUE\n";
     expect += "notextline SCHEDULE: 12/24/2026 05:05 PM\n";
     expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
@@ -328,9 +331,7 @@ TEST(ComposeCorpus, AFaxNumberTypedButNotAddedIsRefusedAndUntouchedMatchingOrEmp
         if (HasFatalFailure())
             return;
         client.Stop();
-        expect += "message " + keptName + "\n";
-        expect += "deliver Pellinor\n";
-        expect += "part text/plain - inline -\n";
+        expect += ExpectedFaxText(keptName);
         for (const std::string& line : c.lines)
             expect += "textline " + line + "\n";
         for (const std::string& line : c.notLines)
@@ -393,9 +394,7 @@ TEST(ScheduleCorpus, AnUntouchedTimeGoesAsThePageShowsItInTwelveAndTwentyFourHou
             return;
         client.Stop();
 
-        expect += "message " + keptName + "\n";
-        expect += "deliver Pellinor\n";
-        expect += "part text/plain - inline -\n";
+        expect += ExpectedFaxText(keptName);
         expect += std::string("textline ") + c.schedule + "\n";
         expect += std::string("notextline ") + c.notSchedule + "\n";
         expect += "part application/octet-stream order.pdf attachment " + Field(document) + "\n";
