@@ -180,14 +180,16 @@ TEST_F(RasDialogRun, ThePasswordDoesNotStayInTheStoresSharedBuffer) {
 }
 
 TEST_F(RasDialogRun, ARasErrorShowsItsTextHangsUpAndLetsTheFlushTryAgain) {
-    static const struct {
-        const char* script;
+    const struct {
+        std::string script;
         const char* status;
     } cases[] = {
         {"dial=fail:678", "RAS: No answer"},
         {"dial=fail:691", "RAS: Authentication failure"},
         {"dial=fail:751", ""},  // a code without a text
         {"dial=fail:1", ""},    // not a RAS code: not the client's string 1 either
+        // A phone book whose first entry has a Japanese name ("company line"), then the failing dial.
+        {Cp932("entries=\xe4\xbc\x9a\xe7\xa4\xbe\xe5\x9b\x9e\xe7\xb7\x9a,Office;dial=fail:678"), "RAS: No answer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,5 +1,6 @@
-// A stand-in for rasapi32.dll, loaded instead of the system's with WINEDLLOVERRIDES=rasapi32=n
-// from beside the test program. It dials nothing: what a dial does is read from the variable
+// A stand-in for rasapi32.dll, installed into the prefix's system folder and loaded instead of
+// Wine's own where rasapi32 is set to native (WINEDLLOVERRIDES=rasapi32=n, or per program in the
+// registry). It dials nothing: what a dial does is read from the variable
 // TOLVANE_FAKE_RAS of the calling process, a list of "key=value" items separated by ';':
 //   dial=connect      progress up to "connected"; the entry is then an active connection
 //   dial=fail:N       progress, then RAS error N; the handle stays until it is hung up
@@ -11,6 +12,10 @@
 //   enum=fail:N       RasEnumConnectionsA returns N
 //   entries=A,B       the default phone book's entries, in this order (RasEnumEntriesA)
 //   entries=fail:N    RasEnumEntriesA returns N
+//   log=FILE          every call is also appended to FILE, one line each (for a test that runs the
+//                     real client, whose process holds the double)
+// A dial word not listed here makes RasDialA return ERROR_INVALID_PARAMETER, so a script that was
+// misread shows instead of passing for a dial that never ends.
 // The progress is posted at once to the notifier window as the registered message "RasDialEvent"
 // (wParam = connection state, lParam = error), as RAS does. FakeRasReset re-reads the variable
 // and forgets every connection; FakeRasLog returns what the double was asked, one line per call.
@@ -37,6 +42,7 @@ struct Script {
     DWORD enumError = 0;
     std::vector<std::string> entries;
     DWORD entriesError = 0;
+    std::string logFile;
 };
 
 Script script;
@@ -45,10 +51,19 @@ std::string log;
 ULONG_PTR nextHandle = 0x1000;
 bool loaded = false;
 
+// The script in the process's code page. Read through the wide call: Wine's A call cuts a value
+// by one byte for each double-byte character in it, so a script naming a Japanese entry lost its
+// end ("dial=fail:678" came out as "dial=fa").
 std::string Variable() {
-    char buffer[2048] = {};
-    DWORD n = GetEnvironmentVariableA("TOLVANE_FAKE_RAS", buffer, sizeof(buffer));
-    return n < sizeof(buffer) ? std::string(buffer, n) : std::string();
+    wchar_t wide[2048] = {};
+    const DWORD n = GetEnvironmentVariableW(L"TOLVANE_FAKE_RAS", wide, 2048);
+    if (n == 0 || n >= 2048)
+        return std::string();
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? bytes : 0, '\0');
+    if (bytes > 0)
+        WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(n), text.data(), bytes, nullptr, nullptr);
+    return text;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -77,7 +92,9 @@ void Load() {
         std::string value = eq == std::string::npos ? "" : item.substr(eq + 1);
         size_t colon = value.find(':');
         DWORD code = colon == std::string::npos ? 0 : std::strtoul(value.c_str() + colon + 1, nullptr, 10);
-        if (key == "dial") {
+        if (key == "log") {
+            script.logFile = value;
+        } else if (key == "dial") {
             script.dial = value.substr(0, colon);
             script.dialError = code;
         } else if (key == "enum") {
@@ -100,7 +117,22 @@ void EnsureLoaded() {
         Load();
 }
 
-void Log(const std::string& line) { log += line + "\n"; }
+void Log(const std::string& line) {
+    log += line + "\n";
+    if (script.logFile.empty())
+        return;
+    if (FILE* file = std::fopen(script.logFile.c_str(), "ab")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
+}
+
+bool KnownDial(const std::string& word) {
+    for (const char* known : {"connect", "fail", "pending", "drop", "refuse"})
+        if (word == known)
+            return true;
+    return false;
+}
 
 void Notify(HWND window, DWORD state, DWORD error) {
     PostMessageA(window, RegisterWindowMessageA("RasDialEvent"), state, error);
@@ -138,6 +170,10 @@ DWORD WINAPI RasDialA(LPRASDIALEXTENSIONS extensions, LPCSTR phonebook, LPRASDIA
     Log(line);
     if (script.dial == "refuse")
         return script.dialError;
+    if (!KnownDial(script.dial)) {
+        Log("unknown dial word " + script.dial);
+        return ERROR_INVALID_PARAMETER;
+    }
     if (notifierType != kRasNotifyWindow || !IsWindow(static_cast<HWND>(notifier)))
         return ERROR_INVALID_PARAMETER;
     HWND window = static_cast<HWND>(notifier);
