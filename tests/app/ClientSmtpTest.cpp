@@ -1,13 +1,14 @@
 // The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, to a server that
 // refuses the session, which leaves the fax queued under the notice until Resend, a fax whose
-// file cannot be read whole, and the confirmation of a composed fax, which holds neither the
-// queue nor the user's eyes elsewhere.
+// file cannot be read whole, a fax changed or replaced while it is sent, and the
+// confirmation of a composed fax, which holds neither the queue nor the user's eyes elsewhere.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientProcess.h"
@@ -17,6 +18,7 @@
 #include "KVClient/res/ids_compose.h"
 #include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
+#include "support/LinuxSide.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -172,6 +174,112 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
         }
         NoFailingReads();
         EXPECT_TRUE(ReadFileBytes(fax) == text) << "the queued file is kept whole";
+    }
+}
+
+// The files the scripted server that holds a message's data writes for an address
+// (peer/scripted_smtp.py: holddata, holdend).
+std::string HoldFile(const std::string& address, const char* suffix) {
+    return peer::Dir() + "\\" + address.substr(0, address.find('@')) + suffix;
+}
+
+// A queued fax that a program changes while the client sends it (here a Linux process, which the
+// client's hold on the file does not stop) is not sent with old and new bytes mixed: the server
+// gets no end of data, the changed fax stays queued under the notice. A fax renamed over its name
+// is not deleted as if it had been delivered, also when the rename comes after the end of the
+// data: it goes on a later run.
+TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNotDeleted) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr int kNoticeText = 1280;
+    constexpr size_t kFaxSize = 8 * 1024 * 1024;  // far more than the sockets hold while the server waits
+    static const struct {
+        const char* name;
+        const char* scenario;  // holddata: changed during the data; holdend: after its end
+        std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
+    } cases[] = {
+        {"a block overwritten in place", "holddata", {"overwrite", "", "200000", "1000", "newtime"}},
+        {"a block overwritten in place, the last-write time put back", "holddata",
+         {"overwrite", "", "200000", "1000", "keeptime"}},
+        {"another fax renamed over its name", "holddata", {"rename", "*", ""}},
+        {"deleted", "holddata", {"delete", ""}},
+        {"another fax renamed over its name after the data", "holdend", {"rename", "*", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool duringData = std::string(c.scenario) == "holddata";
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort(c.scenario));
+        const std::string address = peer::UniqueAddress("hold-changed");
+        const std::string text = MailMessageOfSize(address, c.name, kFaxSize);
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string renamedIn = peer::UniqueAddress("app-renamed-in");
+        const std::string otherText = MailMessage(renamedIn, "renamed in");
+        const std::string other = world.queue + "other.tmp";
+        ASSERT_TRUE(testenv::WriteFileBytes(other, otherText));
+        std::vector<std::string> change = c.change;
+        for (std::string& word : change)
+            word = word.empty() ? testenv::UnixPath(fax) : word == "*" ? testenv::UnixPath(other) : word;
+        // What the name holds after the change.
+        std::string expected = text;
+        if (change[0] == "overwrite")
+            expected.replace(kFaxSize - 200000, 1000, std::string(1000, 'X'));
+        else if (change[0] == "rename")
+            expected = otherText;
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        std::thread flush([pane] { SendCommand(pane, kSendQueued); });
+        const bool held = WaitUntil([&] { return GetFileAttributesA(HoldFile(address, ".held").c_str()) !=
+                                                 INVALID_FILE_ATTRIBUTES; }, 60000);
+        const bool changed = held && testenv::ChangeOnLinux(change);
+        testenv::WriteFileBytes(HoldFile(address, ".go"), "");
+        flush.join();
+        ASSERT_TRUE(held) << "the server was not asked to hold";
+        ASSERT_TRUE(changed) << "the fax could not be changed";
+
+        const std::string received = ReadFileBytes(HoldFile(address, ".eml"));
+        const std::string subject = ReadFileBytes(HoldFile(address, ".subject"));
+        DeleteFileA(HoldFile(address, ".eml").c_str());
+        DeleteFileA(HoldFile(address, ".subject").c_str());
+        const auto notices = DialogsOf(client.Pid());
+        if (duringData) {
+            EXPECT_EQ(0u, received.size()) << "the server took the fax as complete";
+            EXPECT_EQ(1u, notices.size()) << "the notice";
+            if (!notices.empty()) {
+                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("The message file changed during the transfer"))
+                    << noticeText;
+            }
+        } else {
+            // As queued, and the empty line with which the client ends data that ends in a line end.
+            EXPECT_TRUE(received == text + "\r\n") << "the server took the fax as it was queued";
+            EXPECT_EQ(c.name, subject);
+            EXPECT_TRUE(notices.empty()) << "delivered: no notice";
+        }
+        if (change[0] == "delete")
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(fax.c_str()));
+        else
+            EXPECT_TRUE(ReadFileBytes(fax) == expected) << "what is under the name stays queued";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+
+        if (change[0] == "rename") {
+            // The fax renamed in goes on the next run.
+            world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+            if (!notices.empty()) {
+                DWORD_PTR answer = 0;
+                SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+            }
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            const std::vector<std::string> delivered = peer::Delivered(renamedIn, 1);
+            ASSERT_EQ(1u, delivered.size());
+            EXPECT_EQ("renamed in", peer::Header(delivered[0], "Subject"));
+            EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+        }
+        client.Stop();
     }
 }
 

@@ -210,6 +210,15 @@ bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
 }
 
 void SmtpProtocol::RemoveDeliveredFile() {
+    // Only the file the server took leaves the queue: one written to, renamed over or deleted since
+    // it was read is not the fax delivered (a fax renamed in goes on a later run).
+    const bool unchanged = session_.UploadFileUnchanged();
+    session_.CloseUploadFile();
+    if (!unchanged) {
+        Log(LoadResString(IDS_TCP_FILE_REPLACED));
+        lock_.Release();
+        return;
+    }
     for (int attempt = 0; attempt < kDeleteAttempts && FileExists(path_.c_str()); ++attempt) {
         if (DeleteFileA(path_.c_str()))
             break;
