@@ -1,12 +1,13 @@
 // The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, to a server that
 // refuses the session, which leaves the fax queued under the notice until Resend, a fax whose
-// file cannot be read whole, a fax changed or replaced while it is sent, and the
+// file cannot be read whole or at all, a fax changed or replaced while it is sent, and the
 // confirmation of a composed fax, which holds neither the queue nor the user's eyes elsewhere.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "ClientProcess.h"
 #include "EditorWindow.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/ids_compose.h"
 #include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
+#include "support/ChildMode.h"
 #include "support/LinuxSide.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -165,16 +168,78 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
             EXPECT_EQ(1u, notices.size()) << "the notice";
             if (!notices.empty()) {
                 EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
-                if (c.offset > 0) {  // past the header, the upload itself meets the error
-                    EXPECT_NE(std::string::npos, testenv::ItemText(notices[0].first, kNoticeText)
-                                                     .find("Error reading the message file"));
-                }
+                // At the header (offset 0) or in the upload: the notice says the file cannot be read.
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
+                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
             }
             client.Stop();
         }
         NoFailingReads();
         EXPECT_TRUE(ReadFileBytes(fax) == text) << "the queued file is kept whole";
     }
+}
+
+// The child of the test below: holds the file named in its environment open without sharing, as
+// another Windows program can, until it is ended.
+TESTENV_CHILD(HoldWithoutSharing) {
+    const char* path = std::getenv("TOLVANE_HELD_FILE");
+    if (!path)
+        return 2;
+    const ScopedKernelHandle file(
+        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !testenv::WriteFileBytes(std::string(path) + ".holding", "held"))
+        return 1;
+    Sleep(INFINITE);
+    return 0;
+}
+
+// A queued fax that another program holds open without sharing cannot be read at all: its notice
+// says so (not that it has no delivery address), the fax is kept, and the next fax goes.
+TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr int kNoticeText = 1280;
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::PlainPort());
+    const std::string held = peer::UniqueAddress("app-held");
+    const std::string next = peer::UniqueAddress("app-after-held");
+    const std::string text = MailMessage(held, "held open");
+    const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+    world.QueueMessage("FXG000000002.MSG", MailMessage(next, "after the held one"));
+
+    SetEnvironmentVariableA("TOLVANE_HELD_FILE", fax.c_str());
+    std::string command = testenv::ChildCommandLine("HoldWithoutSharing");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    const ScopedKernelHandle childProcess(child.hProcess), childThread(child.hThread);
+    const bool holding = WaitUntil([&] { return !ReadFileBytes(fax + ".holding").empty(); });
+    {
+        ClientProcess client;
+        if (holding && client.Start(world)) {
+            HWND pane = client.WaitForPane();
+            ASSERT_NE(nullptr, pane);
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            EXPECT_EQ(1u, peer::Delivered(next, 1).size()) << "the next fax goes";
+            const auto notices = DialogsOf(client.Pid());
+            EXPECT_EQ(1u, notices.size()) << "the notice";
+            if (!notices.empty()) {
+                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
+                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
+            }
+            EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*.MSG"));
+            EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+            client.Stop();
+        }
+    }
+    TerminateProcess(childProcess.Get(), 0);
+    WaitForSingleObject(childProcess.Get(), 10000);
+    ASSERT_TRUE(holding) << "the child did not hold the file";
+    EXPECT_TRUE(ReadFileBytes(fax) == text) << "the fax is kept whole";
 }
 
 // The files the scripted server that holds a message's data writes for an address

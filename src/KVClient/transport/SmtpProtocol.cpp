@@ -132,7 +132,7 @@ void SmtpProtocol::PrepareMessage() {
     }
     dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
     // A message that cannot be sent whatever the server says fails without asking it.
-    if (Perform(dialogue_.BeforeConnecting()))
+    if (Perform(header.Readable() ? dialogue_.BeforeConnecting() : dialogue_.FileUnreadable()))
         return;
     session_.OnConnectRequest();
 }
