@@ -1,22 +1,27 @@
 // The real client delivering its queue by SMTP: to exim with STARTTLS and AUTH, to a server that
 // refuses the session, which leaves the fax queued under the notice until Resend, a fax whose
-// file cannot be read whole, and the confirmation of a composed fax, which holds neither the
-// queue nor the user's eyes elsewhere.
+// file cannot be read whole or at all, a fax changed or replaced while it is sent, and the
+// confirmation of a composed fax, which holds neither the queue nor the user's eyes elsewhere.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientProcess.h"
 #include "EditorWindow.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/ids_compose.h"
 #include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
+#include "support/ChildMode.h"
+#include "support/LinuxSide.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -163,15 +168,183 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
             EXPECT_EQ(1u, notices.size()) << "the notice";
             if (!notices.empty()) {
                 EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
-                if (c.offset > 0) {  // past the header, the upload itself meets the error
-                    EXPECT_NE(std::string::npos, testenv::ItemText(notices[0].first, kNoticeText)
-                                                     .find("Error reading the message file"));
-                }
+                // At the header (offset 0) or in the upload: the notice says the file cannot be read.
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
+                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
             }
             client.Stop();
         }
         NoFailingReads();
         EXPECT_TRUE(ReadFileBytes(fax) == text) << "the queued file is kept whole";
+    }
+}
+
+// The child of the test below: holds the file named in its environment open without sharing, as
+// another Windows program can, until it is ended.
+TESTENV_CHILD(HoldWithoutSharing) {
+    const char* path = std::getenv("TOLVANE_HELD_FILE");
+    if (!path)
+        return 2;
+    const ScopedKernelHandle file(
+        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !testenv::WriteFileBytes(std::string(path) + ".holding", "held"))
+        return 1;
+    Sleep(INFINITE);
+    return 0;
+}
+
+// A queued fax that another program holds open without sharing cannot be read at all: its notice
+// says so (not that it has no delivery address), the fax is kept, and the next fax goes.
+TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr int kNoticeText = 1280;
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::PlainPort());
+    const std::string held = peer::UniqueAddress("app-held");
+    const std::string next = peer::UniqueAddress("app-after-held");
+    const std::string text = MailMessage(held, "held open");
+    const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+    world.QueueMessage("FXG000000002.MSG", MailMessage(next, "after the held one"));
+
+    SetEnvironmentVariableA("TOLVANE_HELD_FILE", fax.c_str());
+    std::string command = testenv::ChildCommandLine("HoldWithoutSharing");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    const ScopedKernelHandle childProcess(child.hProcess), childThread(child.hThread);
+    const bool holding = WaitUntil([&] { return !ReadFileBytes(fax + ".holding").empty(); });
+    {
+        ClientProcess client;
+        if (holding && client.Start(world)) {
+            HWND pane = client.WaitForPane();
+            ASSERT_NE(nullptr, pane);
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            EXPECT_EQ(1u, peer::Delivered(next, 1).size()) << "the next fax goes";
+            const auto notices = DialogsOf(client.Pid());
+            EXPECT_EQ(1u, notices.size()) << "the notice";
+            if (!notices.empty()) {
+                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
+                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
+            }
+            EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*.MSG"));
+            EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+            client.Stop();
+        }
+    }
+    TerminateProcess(childProcess.Get(), 0);
+    WaitForSingleObject(childProcess.Get(), 10000);
+    ASSERT_TRUE(holding) << "the child did not hold the file";
+    EXPECT_TRUE(ReadFileBytes(fax) == text) << "the fax is kept whole";
+}
+
+// The files the scripted server that holds a message's data writes for an address
+// (peer/scripted_smtp.py: holddata, holdend).
+std::string HoldFile(const std::string& address, const char* suffix) {
+    return peer::Dir() + "\\" + address.substr(0, address.find('@')) + suffix;
+}
+
+// A queued fax that a program changes while the client sends it (here a Linux process, which the
+// client's hold on the file does not stop) is not sent with old and new bytes mixed: the server
+// gets no end of data, the changed fax stays queued under the notice. A fax renamed over its name
+// is not deleted as if it had been delivered, also when the rename comes after the end of the
+// data: it goes on a later run.
+TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNotDeleted) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr int kNoticeText = 1280;
+    constexpr size_t kFaxSize = 8 * 1024 * 1024;  // far more than the sockets hold while the server waits
+    static const struct {
+        const char* name;
+        const char* scenario;  // holddata: changed during the data; holdend: after its end
+        std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
+    } cases[] = {
+        {"a block overwritten in place", "holddata", {"overwrite", "", "200000", "1000", "newtime"}},
+        {"a block overwritten in place, the last-write time put back", "holddata",
+         {"overwrite", "", "200000", "1000", "keeptime"}},
+        {"another fax renamed over its name", "holddata", {"rename", "*", ""}},
+        {"deleted", "holddata", {"delete", ""}},
+        {"another fax renamed over its name after the data", "holdend", {"rename", "*", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool duringData = std::string(c.scenario) == "holddata";
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort(c.scenario));
+        const std::string address = peer::UniqueAddress("hold-changed");
+        const std::string text = MailMessageOfSize(address, c.name, kFaxSize);
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string renamedIn = peer::UniqueAddress("app-renamed-in");
+        const std::string otherText = MailMessage(renamedIn, "renamed in");
+        const std::string other = world.queue + "other.tmp";
+        ASSERT_TRUE(testenv::WriteFileBytes(other, otherText));
+        std::vector<std::string> change = c.change;
+        for (std::string& word : change)
+            word = word.empty() ? testenv::UnixPath(fax) : word == "*" ? testenv::UnixPath(other) : word;
+        // What the name holds after the change.
+        std::string expected = text;
+        if (change[0] == "overwrite")
+            expected.replace(kFaxSize - 200000, 1000, std::string(1000, 'X'));
+        else if (change[0] == "rename")
+            expected = otherText;
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        std::thread flush([pane] { SendCommand(pane, kSendQueued); });
+        const bool held = WaitUntil([&] { return GetFileAttributesA(HoldFile(address, ".held").c_str()) !=
+                                                 INVALID_FILE_ATTRIBUTES; }, 60000);
+        const bool changed = held && testenv::ChangeOnLinux(change);
+        testenv::WriteFileBytes(HoldFile(address, ".go"), "");
+        flush.join();
+        ASSERT_TRUE(held) << "the server was not asked to hold";
+        ASSERT_TRUE(changed) << "the fax could not be changed";
+
+        const std::string received = ReadFileBytes(HoldFile(address, ".eml"));
+        const std::string subject = ReadFileBytes(HoldFile(address, ".subject"));
+        DeleteFileA(HoldFile(address, ".eml").c_str());
+        DeleteFileA(HoldFile(address, ".subject").c_str());
+        const auto notices = DialogsOf(client.Pid());
+        if (duringData) {
+            EXPECT_EQ(0u, received.size()) << "the server took the fax as complete";
+            EXPECT_EQ(1u, notices.size()) << "the notice";
+            if (!notices.empty()) {
+                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+                EXPECT_NE(std::string::npos, noticeText.find("The message file changed during the transfer"))
+                    << noticeText;
+            }
+        } else {
+            // As queued, and the empty line with which the client ends data that ends in a line end.
+            EXPECT_TRUE(received == text + "\r\n") << "the server took the fax as it was queued";
+            EXPECT_EQ(c.name, subject);
+            EXPECT_TRUE(notices.empty()) << "delivered: no notice";
+        }
+        if (change[0] == "delete")
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(fax.c_str()));
+        else
+            EXPECT_TRUE(ReadFileBytes(fax) == expected) << "what is under the name stays queued";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+
+        if (change[0] == "rename") {
+            // The fax renamed in goes on the next run.
+            world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+            if (!notices.empty()) {
+                DWORD_PTR answer = 0;
+                SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+            }
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            const std::vector<std::string> delivered = peer::Delivered(renamedIn, 1);
+            ASSERT_EQ(1u, delivered.size());
+            EXPECT_EQ("renamed in", peer::Header(delivered[0], "Subject"));
+            EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+        }
+        client.Stop();
     }
 }
 

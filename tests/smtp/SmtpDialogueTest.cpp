@@ -279,6 +279,19 @@ TEST(SmtpDialogue, AMessageWithoutAddressEndsBeforeConnecting) {
     EXPECT_FALSE(d.MessageReached());
 }
 
+// A message file that cannot be read ends before any connection, saying so, as a failure of that
+// message alone.
+TEST(SmtpDialogue, AnUnreadableFileEndsBeforeConnecting) {
+    SmtpDialogue d;
+    d.Start(Settings(), {}, false);
+    std::vector<std::string> shown;
+    for (const SmtpAction& a : d.FileUnreadable())
+        shown.push_back(Show(a));
+    EXPECT_EQ(shown, (Lines{"log Error reading the message file; the message is not sent.\r\n", "end"}));
+    EXPECT_TRUE(d.MessageReached());
+    EXPECT_FALSE(d.IsDelivered());
+}
+
 TEST(SmtpDialogue, EhloLines) {
     struct Line {
         const char* text;

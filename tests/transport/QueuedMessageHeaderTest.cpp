@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/transport/QueuedMessageHeader.h"
 #include "messages/SubmissionFixture.h"
 #include "support/TestEnv.h"
@@ -146,6 +147,38 @@ TEST_F(QueuedHeader, MissingFileGivesEmptyValues) {
     EXPECT_EQ(h.GetFrom(), "");
     EXPECT_EQ(h.GetSubject(), "");
     EXPECT_TRUE(h.GetRecipients().empty());
+    EXPECT_FALSE(h.Readable());
+}
+
+// A file that cannot be opened (missing, or held by another program without sharing) does not
+// read; an empty one or one without a header does, and has no delivery address.
+TEST_F(QueuedHeader, WhetherTheFileCouldBeRead) {
+    const std::string held = dir.File("FXG000000002.MSG");
+    ASSERT_TRUE(testenv::WriteFileBytes(held, "X-Pellinor-Deliver-To: a@example.com\r\n\r\nbody\r\n"));
+    const ScopedKernelHandle holder(
+        CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+    const std::string empty = dir.File("FXG000000003.MSG");
+    const std::string bodyOnly = dir.File("FXG000000004.MSG");
+    ASSERT_TRUE(testenv::WriteFileBytes(empty, ""));
+    ASSERT_TRUE(testenv::WriteFileBytes(bodyOnly, "\r\nonly a body\r\n"));
+    const struct {
+        const char* name;
+        std::string path;
+        bool readable;
+    } cases[] = {
+        {"missing", dir.File("FXG000000404.MSG"), false},
+        {"held without sharing", held, false},
+        {"empty", empty, true},
+        {"no header", bodyOnly, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueuedMessageHeader h(c.path.c_str());
+        EXPECT_TRUE(h.Parse(255));
+        EXPECT_EQ(h.Readable(), c.readable);
+        EXPECT_TRUE(h.GetRecipients().empty());
+    }
 }
 
 }  // namespace

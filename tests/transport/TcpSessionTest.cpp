@@ -14,6 +14,7 @@
 #include "Loopback.h"
 #include "SessionDouble.h"
 #include "TransferModel.h"
+#include "support/LinuxSide.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -296,17 +297,31 @@ TEST_F(TcpSessionTest, ServerDropsTheConnectionMidUpload) {
 }
 
 // A queued file that another program changes while it is being sent is never sent as complete:
-// the server gets no terminator (so it drops what it received) and the session fails.
+// the server gets no terminator (so it drops what it received) and the session fails. The changes
+// come from a Linux process, which the held file's sharing does not stop.
 TEST_F(TcpSessionTest, AFileThatChangesDuringItsUploadIsNotSentAsComplete) {
+    testenv::TempDir dir;
+    const std::string path = dir.File("FXG000000003.MSG");
+    const std::string other = dir.File("other.tmp");
+    const std::string unixPath = testenv::UnixPath(path);
     static const struct {
         const char* name;
-        bool grow;
-    } cases[] = {{"grown", true}, {"shrunk", false}};
+        std::vector<std::string> change;  // after the path, or the other file's path and the path
+    } cases[] = {
+        {"grown", {"append", "", "more text\r\n"}},
+        {"shrunk", {"truncate", "", "1000000"}},
+        {"a block overwritten in place", {"overwrite", "", "200000", "1000", "newtime"}},
+        {"a block overwritten in place, the last-write time put back", {"overwrite", "", "200000", "1000", "keeptime"}},
+        {"another file renamed over the name", {"rename", "*", ""}},
+        {"deleted", {"delete", ""}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testenv::TempDir dir;
-        const std::string path = dir.File("FXG000000003.MSG");
         ASSERT_TRUE(testenv::WriteFileBytes(path, MessageOfSize(2 * 1024 * 1024)));
+        ASSERT_TRUE(testenv::WriteFileBytes(other, MessageOfSize(1024 * 1024)));
+        std::vector<std::string> change = c.change;
+        for (std::string& word : change)
+            word = word.empty() ? unixPath : word == "*" ? testenv::UnixPath(other) : word;
         std::string received;
         bool changed = false;
         loopback::Server server([&](SOCKET c2) {
@@ -316,18 +331,7 @@ TEST_F(TcpSessionTest, AFileThatChangesDuringItsUploadIsNotSentAsComplete) {
             if (recv(c2, first, 1, 0) != 1)
                 return;
             received.assign(first, 1);
-            const ScopedKernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (c.grow) {
-                const std::string more = "more text\r\n";
-                DWORD written = 0;
-                changed = SetFilePointer(file.Get(), 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-                          WriteFile(file.Get(), more.data(), static_cast<DWORD>(more.size()), &written, nullptr) &&
-                          written == more.size();
-            } else {
-                changed = SetFilePointer(file.Get(), 1000000, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-                          SetEndOfFile(file.Get());
-            }
+            changed = testenv::ChangeOnLinux(change);
             // A message sent as complete is answered as a server would.
             received += loopback::ReadUntil(c2, "\r\n.\r\n");
             if (received.size() >= 5 && received.compare(received.size() - 5, 5, "\r\n.\r\n") == 0)
@@ -357,6 +361,75 @@ TEST_F(TcpSessionTest, AFileThatChangesDuringItsUploadIsNotSentAsComplete) {
         EXPECT_EQ(received.find("\r\n.\r\n"), std::string::npos) << "the terminator went out";
         EXPECT_GT(received.size(), 0u);
     }
+}
+
+// While its upload runs, and until the session lets it go, the file refuses other programs'
+// writes, deletions and renames over its name; they can still read it. Once sent, the session
+// tells whether the path still names the file it sent, unchanged.
+TEST_F(TcpSessionTest, TheFileInUploadIsHeldAgainstOtherProgramsUntilLetGo) {
+    testenv::TempDir dir;
+    const std::string path = dir.File("FXG000000004.MSG");
+    const std::string other = dir.File("other.tmp");
+    const std::string data = MessageOfSize(2 * 1024 * 1024);
+    ASSERT_TRUE(testenv::WriteFileBytes(path, data));
+    ASSERT_TRUE(testenv::WriteFileBytes(other, "another fax\r\n"));
+    // What another program may do with the file now: write it, delete it, rename over it, read it.
+    struct Attempts {
+        bool write = false, remove = false, renameOver = false, read = false;
+    };
+    const auto attempt = [&] {
+        Attempts a;
+        a.write = static_cast<bool>(ScopedKernelHandle(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        a.remove = DeleteFileA(path.c_str()) != 0;
+        a.renameOver = MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        a.read = static_cast<bool>(ScopedKernelHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        return a;
+    };
+    Attempts during;
+    std::string received;
+    loopback::Server server([&](SOCKET c) {
+        loopback::SendText(c, "354 go ahead\r\n");
+        char first[1];
+        if (recv(c, first, 1, 0) != 1)
+            return;
+        during = attempt();
+        received.assign(first, 1);
+        received += loopback::ReadUntil(c, "\r\n.\r\n");
+        loopback::SendText(c, "250 accepted\r\n");
+        loopback::ReadAll(c);
+    });
+    SessionDouble s(Settings(server.Port()));
+    s.onReply = [&](const std::string& line) {
+        if (line.rfind("354", 0) == 0) {
+            const int small = 16384;
+            setsockopt(s.GetSocket().GetHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
+            s.BeginUpload(path.c_str());
+        } else if (line.rfind("250", 0) == 0) {
+            s.Finish();
+        }
+    };
+    s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
+    ASSERT_TRUE(Ended(s));
+    EXPECT_FALSE(during.write);
+    EXPECT_FALSE(during.remove);
+    EXPECT_FALSE(during.renameOver);
+    EXPECT_TRUE(during.read);
+    EXPECT_TRUE(received == Stuffed(data)) << "the file went whole";
+    EXPECT_TRUE(s.Logged("Transfer Complete."));
+
+    // Sent, and still held until the protocol lets it go.
+    const Attempts after = attempt();
+    EXPECT_FALSE(after.write || after.remove || after.renameOver);
+    EXPECT_TRUE(s.UploadFileUnchanged());
+    ASSERT_TRUE(testenv::ChangeOnLinux({"rename", testenv::UnixPath(other), testenv::UnixPath(path)}));
+    EXPECT_FALSE(s.UploadFileUnchanged()) << "another file under the name";
+    s.CloseUploadFile();
+    EXPECT_TRUE(DeleteFileA(path.c_str())) << "let go";
+    s.CloseSocket();
+    server.Join();
 }
 
 TEST_F(TcpSessionTest, AConnectionResetDoesNotEndTheNextConnection) {

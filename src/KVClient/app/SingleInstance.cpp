@@ -7,6 +7,7 @@
 #include "KVClient/app/AppMessages.h"
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/Startup.h"
+#include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "owl/Window.h"
 
@@ -20,25 +21,6 @@ std::string OwnProgramFile() {
     char path[MAX_PATH * 2] = "";
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     return length && length < sizeof path ? std::string(path, length) : std::string();
-}
-
-// The identity of a file (its volume and its index there), whatever spelling of the path reached
-// it: long or 8.3 names, other case, "." and "..".
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-bool IdentityOf(const char* path, FileIdentity* identity) {
-    ScopedKernelHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.Get(), &info))
-        return false;
-    *identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
 }
 
 // Whether the window's process runs this very program file.
@@ -55,8 +37,9 @@ bool RunsOurProgram(HWND window) {
     if (!QueryFullProcessImageNameA(process.Get(), 0, path, &length))
         return false;
     static const std::string own = OwnProgramFile();
-    FileIdentity theirs, ours;
-    return !own.empty() && IdentityOf(path, &theirs) && IdentityOf(own.c_str(), &ours) && theirs == ours;
+    // The same file whatever spelling of the path reached it: long or 8.3 names, other case, "." and "..".
+    FileVersion theirs, ours;
+    return !own.empty() && VersionOfFile(path, &theirs) && VersionOfFile(own.c_str(), &ours) && theirs.SameFile(ours);
 }
 
 bool HasClassAndTitle(HWND window, const char* title) {

@@ -27,6 +27,27 @@ uint32_t GetFileSizeOf(const char* path) {
     return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
+bool VersionOfOpenFile(void* file, FileVersion* version) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO times{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
+        return false;
+    version->volume = info.dwVolumeSerialNumber;
+    version->index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    version->size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    version->lastWrite = times.LastWriteTime.QuadPart;
+    version->changed = times.ChangeTime.QuadPart;
+    return true;
+}
+
+bool VersionOfFile(const char* path, FileVersion* version) {
+    const ScopedKernelHandle file(CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && VersionOfOpenFile(file.Get(), version);
+}
+
 bool CreateDirectoryTree(const char* path) {
     // Each level ends at a backslash character; stepping by characters keeps the trail byte 0x5C
     // of a double-byte character (U+30BD, U+8868) from being taken for one.

@@ -6,6 +6,23 @@ bool FileExists(const char* path);   // a file or a directory
 bool IsDirectory(const char* path);
 bool IsRegularFile(const char* path);  // exists and is no directory
 
+// What tells a file from another one and from itself changed: its volume and its index there, its
+// size, and its last-write and change times. The change time follows every write and rename and
+// cannot be set back, where a program can put the last-write time back.
+struct FileVersion {
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    uint64_t size = 0;
+    int64_t lastWrite = 0;
+    int64_t changed = 0;
+    bool SameFile(const FileVersion& other) const { return volume == other.volume && index == other.index; }
+    bool operator==(const FileVersion&) const = default;
+};
+// Of an open file (a HANDLE), and of the file a path names now (opened for its attributes only,
+// sharing everything, so it asks no right the file's holder refuses); false when it cannot be read.
+bool VersionOfOpenFile(void* file, FileVersion* version);
+bool VersionOfFile(const char* path, FileVersion* version);
+
 // Size in bytes (32 bits) of a file opened for reading, sharing reading and writing; 0 when it
 // cannot be opened.
 uint32_t GetFileSizeOf(const char* path);

@@ -26,6 +26,7 @@
 #define IDS_TCP_OVERRUN             8934
 #define IDS_TCP_FILE_READ_ERROR     8947
 #define IDS_TCP_FILE_CHANGED        8948
+#define IDS_TCP_FILE_REPLACED       8949
 
 // TCP session dialog templates: hidden and visible
 #define IDD_TCP_HIDDEN              1198

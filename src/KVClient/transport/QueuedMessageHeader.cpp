@@ -32,8 +32,13 @@ QueuedMessageHeader::QueuedMessageHeader(const char* path) : path_(path ? path :
 
 bool QueuedMessageHeader::Parse(size_t maxLength) {
     std::ifstream in(path_);  // text mode: CR LF arrives as LF
-    if (!in)
+    readable_ = static_cast<bool>(in);
+    if (!readable_)
         return true;
+    // A read error sets badbit (an end of file does not); the rewinds below would clear it.
+    const auto noteReadError = [&] { readable_ = readable_ && !in.bad(); };
+    in.peek();
+    noteReadError();
     std::vector<char> buffer(kMaxSender + 1);
 
     // The first address of the From: field.
@@ -48,6 +53,7 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
         TrimWhitespace(text);
         from_ = text;
     }
+    noteReadError();
 
     in.clear();
     in.seekg(0);
@@ -56,14 +62,18 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
     for (bool found = true; found;)
         if (ReadHeaderField(in, "X-Pellinor-Deliver-To:", buffer.data(), true, kMaxSender, false, false, &found))
             recipients_.push_back(buffer.data());
+    noteReadError();
 
     subject_ = ReadTextField(in, "Subject:");
+    noteReadError();
     // "Subj:" wins whenever it is there, also with an empty value.
     bool subjFound = false;
     std::string subj = ReadTextField(in, "Subj:", &subjFound);
+    noteReadError();
     if (subjFound)
         subject_ = subj;
     messageId_ = ReadTextField(in, "Message-Id:");
+    noteReadError();
 
     if (maxLength != 0) {
         CutLonger(from_, maxLength);

@@ -16,6 +16,9 @@ public:
     // With maxLength not 0, a sender, subject or message id longer than maxLength characters is
     // cut to maxLength - 1.
     bool Parse(size_t maxLength);
+    // False when Parse could not open the file or met a read error in it (the values are then
+    // empty or incomplete); an empty or header-less file reads.
+    bool Readable() const { return readable_; }
 
     const std::string& GetPath() const { return path_; }
     const std::string& GetFrom() const { return from_; }
@@ -29,4 +32,5 @@ private:
     std::string subject_;
     std::string messageId_;
     std::vector<std::string> recipients_;
+    bool readable_ = true;
 };

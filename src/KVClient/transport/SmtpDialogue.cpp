@@ -84,6 +84,11 @@ std::vector<SmtpAction> SmtpDialogue::BeforeConnecting() {
     return actions;
 }
 
+std::vector<SmtpAction> SmtpDialogue::FileUnreadable() {
+    messageReached_ = true;
+    return {{SmtpAction::Log, LoadResString(IDS_TCP_FILE_READ_ERROR)}, {SmtpAction::End, {}}};
+}
+
 std::string SmtpDialogue::FormatCommand(unsigned id, int code, const char* argument) {
     // A command cut to the buffer would name a different address: one that does not fit is refused.
     const std::string prefix = code ? std::to_string(code) : std::string();

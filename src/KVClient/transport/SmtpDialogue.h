@@ -55,6 +55,9 @@ public:
     // What the message itself rules out before any connection: without a delivery address it ends
     // at once (the reason logged, then End); otherwise nothing.
     std::vector<SmtpAction> BeforeConnecting();
+    // The message file cannot be read: the message ends at once as a failure of its own (the
+    // reason logged, then End), which the next queued message does not share.
+    std::vector<SmtpAction> FileUnreadable();
 
     // One reply line (without its line end). Continuation lines only collect the EHLO offers.
     std::vector<SmtpAction> OnReplyLine(const std::string& line);

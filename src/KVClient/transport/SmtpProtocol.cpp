@@ -132,7 +132,7 @@ void SmtpProtocol::PrepareMessage() {
     }
     dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
     // A message that cannot be sent whatever the server says fails without asking it.
-    if (Perform(dialogue_.BeforeConnecting()))
+    if (Perform(header.Readable() ? dialogue_.BeforeConnecting() : dialogue_.FileUnreadable()))
         return;
     session_.OnConnectRequest();
 }
@@ -210,6 +210,15 @@ bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
 }
 
 void SmtpProtocol::RemoveDeliveredFile() {
+    // Only the file the server took leaves the queue: one written to, renamed over or deleted since
+    // it was read is not the fax delivered (a fax renamed in goes on a later run).
+    const bool unchanged = session_.UploadFileUnchanged();
+    session_.CloseUploadFile();
+    if (!unchanged) {
+        Log(LoadResString(IDS_TCP_FILE_REPLACED));
+        lock_.Release();
+        return;
+    }
     for (int attempt = 0; attempt < kDeleteAttempts && FileExists(path_.c_str()); ++attempt) {
         if (DeleteFileA(path_.c_str()))
             break;

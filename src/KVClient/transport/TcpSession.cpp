@@ -149,11 +149,7 @@ void TcpSession::CloseSocket() {
     closeDeferred_ = false;
 }
 
-void TcpSession::CloseUploadFile() {
-    if (upload_.is_open())
-        upload_.close();
-    upload_.clear();
-}
+void TcpSession::CloseUploadFile() { upload_.Reset(); }
 
 void TcpSession::ReportAndFinish(int error, const char* context) {
     const unsigned connection = connection_;
@@ -414,19 +410,43 @@ bool TcpSession::Enqueue(const char* data, size_t length) {
     return true;
 }
 
+bool TcpSession::ReadUploadFile(char* data, size_t size, size_t& got) {
+    // A read may give less than asked (a network or pass-through file system does) and the next
+    // one the rest or the error: only a read of nothing is the end.
+    got = 0;
+    while (got < size) {
+        DWORD read = 0;
+        if (!ReadFile(upload_.Get(), data + got, static_cast<DWORD>(size - got), &read, nullptr))
+            return false;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return true;
+}
+
 bool TcpSession::EnqueueNextChunk() {
     uploadChunk_.resize(kUploadBatch);
-    upload_.read(uploadChunk_.data(), static_cast<std::streamsize>(uploadChunk_.size()));
-    const size_t got = static_cast<size_t>(upload_.gcount());
+    size_t got = 0;
+    bool failed = !ReadUploadFile(uploadChunk_.data(), uploadChunk_.size(), got);
     uploadRead_ += got;
     // The file must give exactly the bytes it had when the upload began, then end: the chunk that
-    // reaches that size is the last (the final "." rule and the terminator belong to it). A failed
-    // read also looks like an end (peek() then returns end-of-file): the error is asked after it.
-    const bool last = uploadRead_ == uploadStartSize_;
-    const bool ended = upload_.eof() || (last && upload_.peek() == std::ifstream::traits_type::eof());
-    if (upload_.bad() || uploadRead_ > uploadStartSize_ || ended != last) {
+    // reaches that size is the last (the final "." rule and the terminator belong to it).
+    const unsigned long long size = uploadVersion_.size;
+    const bool last = uploadRead_ == size;
+    bool changed = uploadRead_ > size || (got < uploadChunk_.size() && !last);
+    if (!failed && !changed && last) {
+        // Before the terminator: nothing follows, and what was read is the file the path names,
+        // as it was (a block written in place keeps the size; a file renamed over the name keeps
+        // the old one readable here).
+        char more = 0;
+        size_t extra = 0;
+        failed = !ReadUploadFile(&more, 1, extra);
+        changed = extra != 0 || !UploadFileUnchanged();
+    }
+    if (failed || changed) {
         // Without its terminator the server drops the partial message; the file stays queued.
-        LogLine(Text(upload_.bad() ? IDS_TCP_FILE_READ_ERROR : IDS_TCP_FILE_CHANGED).c_str());
+        LogLine(Text(failed ? IDS_TCP_FILE_READ_ERROR : IDS_TCP_FILE_CHANGED).c_str());
         CloseSocket();
         Finish();
         return false;
@@ -437,22 +457,25 @@ bool TcpSession::EnqueueNextChunk() {
     return Enqueue(prepared_.data(), prepared_.size());
 }
 
+bool TcpSession::UploadFileUnchanged() const {
+    FileVersion held, named;
+    return upload_ && VersionOfOpenFile(upload_.Get(), &held) && held == uploadVersion_ &&
+           VersionOfFile(uploadPath_.c_str(), &named) && named == uploadVersion_;
+}
+
 bool TcpSession::BeginUpload(const char* path) {
     CloseUploadFile();
-    upload_.open(path, std::ios::binary);
-    if (!upload_.is_open())
-        return false;
-    uploadPath_ = path;
-    uploadSize_ = static_cast<long>(GetFileSizeOf(path));
-    // The size of the open file, whatever its width: the upload must read exactly this much.
-    upload_.seekg(0, std::ios::end);
-    const std::streamoff size = upload_.tellg();
-    upload_.seekg(0, std::ios::beg);
-    if (!upload_ || size < 0) {
+    // Read sharing only: no other program writes, deletes or renames over the file while it is
+    // sent (until the server's answer decides whether it leaves the queue).
+    upload_.Reset(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr));
+    if (!upload_ || !VersionOfOpenFile(upload_.Get(), &uploadVersion_)) {
         CloseUploadFile();
+        LogLine(Text(IDS_TCP_FILE_READ_ERROR).c_str());
         return false;
     }
-    uploadStartSize_ = static_cast<unsigned long long>(size);
+    uploadPath_ = path;
+    uploadSize_ = static_cast<long>(GetFileSizeOf(path));
     uploadRead_ = 0;
     uploadReadDone_ = false;
     encoder_.Reset();
@@ -500,7 +523,8 @@ void TcpSession::UploadFinished() {
         link->SetTrayTip("");
     LogLine(Text(IDS_TCP_TRANSFER_COMPLETE).c_str());
     uploadState_ = NothingToUpload;
-    CloseUploadFile();
+    // The file stays held until the server has answered: the protocol removes it from the queue
+    // only when it is still the file that was sent.
 }
 
 void TcpSession::ShowProgress() {

@@ -7,12 +7,13 @@
 #include <winsock2.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/transport/OutgoingQueue.h"
 #include "KVClient/transport/Socket.h"
 #include "KVClient/transport/TlsChannel.h"
@@ -102,8 +103,12 @@ public:
     // failure (the session then has ended).
     int SendLine(const char* text);
     // Opens the message file and starts sending it (dot-stuffed, with the terminator); the upload
-    // continues on each write-ready notification. False when the file cannot be opened.
+    // continues on each write-ready notification. False when the file cannot be opened. The file
+    // is held until CloseUploadFile: other programs may read it, not write, delete or rename over it.
     bool BeginUpload(const char* path);
+    // Whether the upload's path still names the file that was read, unchanged since the upload
+    // began (the same file, size, last-write and change times).
+    bool UploadFileUnchanged() const;
     int SendMessageData();
     bool ReceiveData();
     void ShowProgress();
@@ -176,6 +181,8 @@ private:
     // Reads, encodes and queues the upload's next chunk; false (the session finished) on a read
     // or sealing failure.
     bool EnqueueNextChunk();
+    // Reads up to size bytes of the upload's file, fewer only at its end; false on a read error.
+    bool ReadUploadFile(char* data, size_t size, size_t& got);
     void ResetIdleBudget();
     void TakeReceivedText(std::string text);
     bool ReceiveTls();
@@ -193,11 +200,11 @@ private:
     OutgoingQueue outgoing_;
     std::string reply_;
     UploadState uploadState_ = NothingToUpload;
-    std::ifstream upload_;
+    ScopedKernelHandle upload_;
     std::string uploadPath_;
     long uploadSize_ = 0;
-    unsigned long long uploadStartSize_ = 0;  // the open file's size when the upload began
-    unsigned long long uploadRead_ = 0;       // bytes read from it so far
+    FileVersion uploadVersion_;         // the open file when the upload began
+    unsigned long long uploadRead_ = 0;  // bytes read from it so far
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
     std::vector<char> uploadChunk_;

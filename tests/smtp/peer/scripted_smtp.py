@@ -20,11 +20,19 @@ every listener is up; runs until it is killed.
   rcpt550         refuses every recipient with 550; for a local part starting with "hold-" it first
                   writes DIR/<local part>.held and answers only once DIR/<local part>.go exists
                   (at most 120 s), so a test decides when that failure reaches the client
+  holddata        takes messages; for a recipient whose local part starts with "hold-" it writes
+                  DIR/<local part>.held once the first line of the data has come and reads on only
+                  once DIR/<local part>.go exists (at most 120 s). A message it takes whole is
+                  written to DIR/<local part>.eml as received (dot-stuffing undone), and its Subject
+                  as Python's email parser reads it to DIR/<local part>.subject, before its "250"
+  holdend         the same, holding after the end of the data instead, before its "250"
   closeatonce     closes each connection before any greeting; DIR/closeatonce.count holds how
                   many connections it took since it started
   neverasked      the same, for a test that expects no connection at all (its own count, so a
                   test running beside it does not change it)
 """
+import email
+import email.policy
 import os
 import socket
 import socketserver
@@ -61,6 +69,28 @@ class Dialogue(socketserver.StreamRequestHandler):
                 raise ConnectionError("dropped")
             if got == b".\r\n":
                 return
+
+    def take(self, hold_first, rcpt):
+        """Reads a message's data to its end and keeps it (see holddata)."""
+        lines = []
+        while True:
+            got = self.rfile.readline()
+            if not got:
+                raise ConnectionError("closed")
+            if hold_first:
+                hold_first = False
+                self.hold(rcpt)
+            if got == b".\r\n":
+                break
+            lines.append(got[1:] if got.startswith(b".") else got)
+        message = b"".join(lines)
+        local = rcpt.partition("<")[2].partition("@")[0]
+        if local.startswith("hold-") and all(c.isalnum() or c in "-_" for c in local):
+            subject = email.message_from_bytes(message, policy=email.policy.compat32).get("Subject", "")
+            for suffix, content in ((".eml", message), (".subject", subject.encode("latin-1"))):
+                with open(os.path.join(DIR, local + suffix + ".tmp"), "wb") as f:
+                    f.write(content)
+                os.replace(os.path.join(DIR, local + suffix + ".tmp"), os.path.join(DIR, local + suffix))
 
     def hold(self, command):
         local = command.partition("<")[2].partition("@")[0]
@@ -101,6 +131,7 @@ class Dialogue(socketserver.StreamRequestHandler):
         self.send("220 scripted ESMTP\r\n")
         tls = False
         helo_refused = False
+        rcpt = ""
         while True:
             command = self.line()
             verb = command[:4].upper()
@@ -157,12 +188,20 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.hold(command)
                 self.send("550 recipient refused\r\n")
             elif verb in ("MAIL", "RCPT"):
+                if verb == "RCPT":
+                    rcpt = command
                 self.send("250 ok\r\n")
             elif verb == "DATA":
                 if s == "data250":
                     self.send("250 ok\r\n")
                     continue
                 self.send("354 go on\r\n")
+                if s in ("holddata", "holdend"):
+                    self.take(s == "holddata", rcpt)
+                    if s == "holdend":
+                        self.hold(rcpt)
+                    self.send("250 accepted\r\n")
+                    continue
                 self.data(drop=(s == "dropdata"))
                 self.send("250 accepted\r\n")
             elif verb == "QUIT":
@@ -200,7 +239,7 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
              "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550",
-             "closeatonce", "neverasked"]
+             "holddata", "holdend", "closeatonce", "neverasked"]
     for name in COUNTED:
         write_count(name)  # a count left by an earlier run would mislead
     lines = []
