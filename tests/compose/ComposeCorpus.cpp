@@ -340,6 +340,101 @@ TEST(ComposeCorpus, AFaxNumberTypedButNotAddedIsRefusedAndUntouchedMatchingOrEmp
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 
+// Full-width text, which the tests' keyboard cannot type, put into a field as a user can: the
+// field emptied with the keys, the text pasted with ctrl+v. utf8 is the text, the field then holds
+// it in code page 932.
+void PasteInto(const EditorWindow& composer, int id, const std::string& utf8) {
+    HWND field = composer.Control(id);
+    ASSERT_TRUE(testenv::ClickWindow(field));
+    ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(field) == field; }, 5000));
+    ASSERT_TRUE(testenv::PressKeys("End shift+Home BackSpace"));
+    std::wstring wide(utf8.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), static_cast<int>(wide.size()))));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, wide.size() * sizeof(wchar_t));
+    memcpy(GlobalLock(memory), wide.c_str(), wide.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    ASSERT_TRUE(put);
+    ASSERT_TRUE(testenv::PressKeys("ctrl+v"));
+    const std::string text = testenv::Cp932(utf8);
+    ASSERT_TRUE(WaitUntil([&] { return composer.Text(id) == text; }, 5000)) << utf8;
+}
+
+// Opens a composer in the running client and adds 03-1111-2222 for Yamada with the real mouse and keys.
+void OpenWithYamada(const ClientProcess& client, EditorWindow& composer) {
+    client.Command(kNewFax);
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    TypeInto(composer, IDC_RECIPIENT_NAME, "Yamada");
+    AddFaxNumber(composer, "03-1111-2222", 1);
+}
+
+// Keeps the message of SendAndKeep and takes it out of the pickup folder, for the next fax.
+void SendKeepAndClear(const ClientProcess& client, const EditorWindow& composer, const ClientWorld& world,
+                      const std::string& kept, const std::string& prefix, std::string& keptName) {
+    SendAndKeep(client, composer, world, kept, prefix, keptName);
+    if (!keptName.empty())
+        DeleteFileA((world.pickup + keptName.substr(prefix.size())).c_str());
+}
+
+// The number of an entry written another way in the fax number field (its digits the same, laid
+// out with blanks, hyphens, dots or brackets, or in full-width characters) is that entry's: Send
+// takes it without a refusal, and the fax goes to the machine once, as the entry says, with no
+// copy for the typed writing. Before, Send refused it as not in the list, and Add as the refusal
+// advised sent the fax to the same machine twice.
+TEST(ComposeCorpus, AnEntrysNumberWrittenAnotherWayIsNotRefusedAndTheFaxGoesOnce) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    static const struct {
+        const char* name;
+        const char* writing;  // UTF-8
+        bool pasted;
+    } cases[] = {
+        {"digits", "0311112222", false},
+        {"blanks", "03 1111 2222", false},
+        {"brackets", "(03) 1111-2222", false},
+        {"dots", "03.1111.2222", false},
+        {"blanks-around", " 03-1111-2222 ", false},
+        {"full-width", "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x8D\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC"
+                       "\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+        // A Japanese keyboard gives the long-vowel mark for '-'; the blank is the full-width one.
+        {"full-width-long-vowel", "\xEF\xBC\x90\xEF\xBC\x93\xE3\x83\xBC\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC"
+                                  "\x91\xE3\x80\x80\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+    };
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow composer;
+        OpenWithYamada(client, composer);
+        if (c.pasted)
+            PasteInto(composer, IDC_FAX_NUMBER, c.writing);
+        else
+            TypeInto(composer, IDC_FAX_NUMBER, c.writing);
+        if (HasFatalFailure())
+            return;
+        std::string keptName;
+        SendKeepAndClear(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        expect += ExpectedFaxText(keptName);
+        expect += "textline FAXNUMBER: 03-1111-2222, \"Yamada\", \"\"\n";
+        expect += "linecount 1 FAXNUMBER:\n";
+        expect += "linecount 0 CCNUMBER:\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
 // The schedule page in the user's time format: a specific time chosen, the date typed, the time
 // fields left as the page opens them. In a 12-hour Japanese locale (whose PM text sorts before its
 // AM text in the sorted list) the page shows the first hour and AM, and the fax goes at 01:00 AM,
