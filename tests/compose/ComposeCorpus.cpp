@@ -340,6 +340,198 @@ TEST(ComposeCorpus, AFaxNumberTypedButNotAddedIsRefusedAndUntouchedMatchingOrEmp
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
 
+// Full-width text, which the tests' keyboard cannot type, put into a field as a user can: the
+// field emptied with the keys, the text pasted with ctrl+v. utf8 is the text, the field then holds
+// it in code page 932.
+void PasteInto(const EditorWindow& composer, int id, const std::string& utf8) {
+    HWND field = composer.Control(id);
+    ASSERT_TRUE(testenv::ClickWindow(field));
+    ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(field) == field; }, 5000));
+    ASSERT_TRUE(testenv::PressKeys("End shift+Home BackSpace"));
+    std::wstring wide(utf8.size() + 1, L'\0');
+    wide.resize(static_cast<size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), static_cast<int>(wide.size()))));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, wide.size() * sizeof(wchar_t));
+    memcpy(GlobalLock(memory), wide.c_str(), wide.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    ASSERT_TRUE(put);
+    ASSERT_TRUE(testenv::PressKeys("ctrl+v"));
+    const std::string text = testenv::Cp932(utf8);
+    ASSERT_TRUE(WaitUntil([&] { return composer.Text(id) == text; }, 5000)) << utf8;
+}
+
+// Opens a composer in the running client and adds 03-1111-2222 for Yamada with the real mouse and keys.
+void OpenWithYamada(const ClientProcess& client, EditorWindow& composer) {
+    client.Command(kNewFax);
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    TypeInto(composer, IDC_RECIPIENT_NAME, "Yamada");
+    AddFaxNumber(composer, "03-1111-2222", 1);
+}
+
+// Keeps the message of SendAndKeep and takes it out of the pickup folder, for the next fax.
+void SendKeepAndClear(const ClientProcess& client, const EditorWindow& composer, const ClientWorld& world,
+                      const std::string& kept, const std::string& prefix, std::string& keptName) {
+    SendAndKeep(client, composer, world, kept, prefix, keptName);
+    if (!keptName.empty())
+        DeleteFileA((world.pickup + keptName.substr(prefix.size())).c_str());
+}
+
+// The number of an entry written another way in the fax number field (its digits the same, laid
+// out with blanks, hyphens, dots or brackets, or in full-width characters) is that entry's: Send
+// takes it without a refusal, and the fax goes to the machine once, as the entry says, with no
+// copy for the typed writing. Before, Send refused it as not in the list, and Add as the refusal
+// advised sent the fax to the same machine twice.
+TEST(ComposeCorpus, AnEntrysNumberWrittenAnotherWayIsNotRefusedAndTheFaxGoesOnce) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    static const struct {
+        const char* name;
+        const char* writing;  // UTF-8
+        bool pasted;
+    } cases[] = {
+        {"digits", "0311112222", false},
+        {"blanks", "03 1111 2222", false},
+        {"brackets", "(03) 1111-2222", false},
+        {"dots", "03.1111.2222", false},
+        {"blanks-around", " 03-1111-2222 ", false},
+        {"full-width", "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x8D\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC"
+                       "\x8D\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+        // A Japanese keyboard gives the long-vowel mark for '-'; the blank is the full-width one.
+        {"full-width-long-vowel", "\xEF\xBC\x90\xEF\xBC\x93\xE3\x83\xBC\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC"
+                                  "\x91\xE3\x80\x80\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+    };
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow composer;
+        OpenWithYamada(client, composer);
+        if (c.pasted)
+            PasteInto(composer, IDC_FAX_NUMBER, c.writing);
+        else
+            TypeInto(composer, IDC_FAX_NUMBER, c.writing);
+        if (HasFatalFailure())
+            return;
+        std::string keptName;
+        SendKeepAndClear(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        expect += ExpectedFaxText(keptName);
+        expect += "textline FAXNUMBER: 03-1111-2222, \"Yamada\", \"\"\n";
+        expect += "linecount 1 FAXNUMBER:\n";
+        expect += "linecount 0 CCNUMBER:\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// With the list at the recipient limit Add is greyed, and a typed number that is no entry's gets
+// a refusal that says the list is full and what the user can do instead: remove an entry, or
+// empty the field to send to the list. Each way, done with the real mouse and keys, sends the fax
+// to the one number the list then holds.
+TEST(ComposeCorpus, AtTheRecipientLimitATypedNumberIsRefusedAsNotFittingAndEitherWayOutSends) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    enum class Way { EmptyTheField, RemoveAndAdd };
+    static const struct {
+        const char* name;
+        Way way;
+        const char* sentTo;
+    } cases[] = {
+        {"emptied", Way::EmptyTheField, "FAXNUMBER: 03-1111-2222, \"Yamada\", \"\""},
+        {"removed-and-added", Way::RemoveAndAdd, "FAXNUMBER: 555-0199, \"Yamada\", \"\""},
+    };
+    // Words the refusal must hold: "最大数" (the limit) and "削除" (the Remove button's caption).
+    const std::string limitWord = testenv::Cp932("\xE6\x9C\x80\xE5\xA4\xA7\xE6\x95\xB0");
+    const std::string removeWord = testenv::Cp932("\xE5\x89\x8A\xE9\x99\xA4");
+    // The box the client shows now, read and closed with Return as a user would.
+    const auto answerBox = [](const ClientProcess& client, const EditorWindow& composer, std::string& text) {
+        HWND box = WaitForOtherDialog(client.Pid(), {composer.Host()}, 10000);
+        ASSERT_NE(nullptr, box);
+        text = BoxText(box);
+        ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    };
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A client of its own: the limit box is shown once per client run while the list stays full.
+        testenv::TempDir world_root;
+        ClientWorld world(world_root.Path());
+        world.WriteIni(world.pickup);
+        world.Set("FaxParms", "ClientSidePrint", "No");
+        world.Set("Limits", "MaxRcptsPerMessage", "1");
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        EditorWindow composer;
+        client.Command(kNewFax);
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        TypeInto(composer, IDC_RECIPIENT_NAME, "Yamada");
+        TypeInto(composer, IDC_FAX_NUMBER, "03-1111-2222");
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+        std::string text;
+        answerBox(client, composer, text);
+        ASSERT_EQ(LoadResString(IDS_RECIPIENT_LIMIT), text) << "the limit box";
+        ASSERT_EQ(1u, composer.ListEntries(IDC_RECIPIENT_LIST).size());
+        ASSERT_FALSE(IsWindowEnabled(composer.Control(IDC_ADD_RECIPIENT))) << "Add is greyed at the limit";
+
+        TypeInto(composer, IDC_FAX_NUMBER, "555-0199");
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDOK)));
+        answerBox(client, composer, text);
+        EXPECT_NE(LoadResString(IDS_FAX_NUMBER_NOT_ADDED), text) << "not the advice to press the greyed Add";
+        EXPECT_NE(std::string::npos, text.find(limitWord)) << "says the list is full: " << text;
+        EXPECT_NE(std::string::npos, text.find(removeWord)) << "says to remove an entry: " << text;
+        EXPECT_EQ(LoadResString(IDS_FAX_NUMBER_LIST_FULL), text);
+        EXPECT_TRUE(composer.Open());
+        EXPECT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(field) == field; }, 5000))
+            << "the keyboard is in the fax number field";
+        EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+        EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+
+        switch (c.way) {
+        case Way::EmptyTheField:
+            TypeInto(composer, IDC_FAX_NUMBER, "");
+            break;
+        case Way::RemoveAndAdd: {
+            // The entry clicked on its text in the list, then Remove, then Add.
+            RECT list{};
+            GetWindowRect(composer.Control(IDC_RECIPIENT_LIST), &list);
+            ASSERT_TRUE(testenv::ClickAt(list.left + 30, list.top + 8));
+            ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_REMOVE_RECIPIENTS)));
+            ASSERT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_RECIPIENT_LIST).empty(); }, 5000));
+            ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(composer.Control(IDC_ADD_RECIPIENT)) != FALSE; }, 5000));
+            ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+            answerBox(client, composer, text);  // the list is at its limit again
+            ASSERT_EQ(LoadResString(IDS_RECIPIENT_LIMIT), text);
+            break;
+        }
+        }
+        if (HasFatalFailure())
+            return;
+        std::string keptName;
+        SendAndKeep(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        client.Stop();
+        expect += ExpectedFaxText(keptName);
+        expect += std::string("textline ") + c.sentTo + "\n";
+        expect += "linecount 1 FAXNUMBER:\n";
+        expect += "linecount 0 CCNUMBER:\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
 // The schedule page in the user's time format: a specific time chosen, the date typed, the time
 // fields left as the page opens them. In a 12-hour Japanese locale (whose PM text sorts before its
 // AM text in the sorted list) the page shows the first hour and AM, and the fax goes at 01:00 AM,

@@ -166,6 +166,54 @@ TEST(RecipientEntry, IsForTheFaxNumberItBeginsWith) {
     }
 }
 
+// Another writing of an entry's number dials the same machine and is that entry's; a number that
+// dials otherwise is not. Full-width texts are the code page 932 bytes of the UTF-8 given.
+TEST(RecipientEntry, IsForAnotherWritingOfItsNumberOnly) {
+    static const struct {
+        const char* entry;
+        const char* number;  // UTF-8
+        bool is;
+    } cases[] = {
+        {"03-1111-2222, \"Yamada\", \"\"", "0311112222", true},
+        {"03-1111-2222, \"Yamada\", \"\"", "03 1111 2222", true},
+        {"03-1111-2222, \"Yamada\", \"\"", "(03) 1111-2222", true},
+        {"03-1111-2222, \"Yamada\", \"\"", "[03] 1111.2222", true},
+        {"03-1111-2222, \"Yamada\", \"\"", "03/1111/2222", true},
+        {"03-1111-2222, \"Yamada\", \"\"", " 03-1111-2222\t", true},
+        {"0311112222, \"Yamada\", \"\"", "03-1111-2222", true},
+        // full-width digits with the full-width hyphen, the long-vowel mark, the full-width blank and brackets
+        {"03-1111-2222, \"Yamada\", \"\"",
+         "\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x8D\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x8D\xEF\xBC\x92"
+         "\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+        {"03-1111-2222, \"Yamada\", \"\"",
+         "\xEF\xBC\x88\xEF\xBC\x90\xEF\xBC\x93\xEF\xBC\x89\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xE3\x83\xBC"
+         "\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xE3\x80\x80\xEF\xBC\x92",
+         true},
+        {"+81-3-1111-2222, \"Yamada\", \"\"", "+81 3 1111 2222", true},
+        {"+81-3-1111-2222, \"Yamada\", \"\"",
+         "\xEF\xBC\x8B\xEF\xBC\x98\xEF\xBC\x91\xEF\xBC\x93\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x92"
+         "\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true},
+        {"03-1111-2222w5, \"Yamada\", \"\"", "0311112222W5", true},
+        {"03,1111, \"Yamada\", \"\"", "03%1111", true},  // the fax message writes ',' as '%'
+        // another number: a digit more, fewer or other, a '+', another dial sign or extension
+        {"03-1111-2222, \"Yamada\", \"\"", "03111122220", false},
+        {"03-1111-2222, \"Yamada\", \"\"", "031111222", false},
+        {"03-1111-2222, \"Yamada\", \"\"", "03-1111-2223", false},
+        {"03-1111-2222, \"Yamada\", \"\"", "+0311112222", false},
+        {"+81-3-1111-2222, \"Yamada\", \"\"", "81311112222", false},
+        {"03-1111-2222, \"Yamada\", \"\"", "0311112222#", false},
+        {"03-1111-2222x12, \"Yamada\", \"\"", "03-1111-2222x13", false},
+        {"Email: 0311112222", "0311112222", false},
+        {"Email: 03-1111-2222, \"Yamada\", \"\"", "0311112222", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " / " + c.number);
+        EXPECT_EQ(c.is, IsEntryForFaxNumber(c.entry, testenv::Cp932(c.number).c_str()));
+    }
+}
+
 // A recipient list box as the composer's page has it (sorted, extended selection).
 class RecipientList : public ::testing::Test {
 protected:

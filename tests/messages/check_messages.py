@@ -13,6 +13,7 @@ expect.txt, one statement a line:
                                part the Windows path of the file it must decode to
     textline LINE              the text part holds this line
     notextline LINE            the text part has no such line
+    linecount N PREFIX         the text part holds exactly N lines that begin with PREFIX
     nofile NAME                no such file in the folder
 Every message file in the folder must be named by a "message" statement.
 """
@@ -126,6 +127,10 @@ def check_message(folder, name, wanted_msg):
                 check(decode_name(wanted) in lines, "%s: no text line %r" % (label, wanted))
             for unwanted in wanted_msg["notextlines"]:
                 check(decode_name(unwanted) not in lines, "%s: unwanted text line %r" % (label, unwanted))
+            for count, prefix in wanted_msg["linecounts"]:
+                found = [line for line in lines if line.startswith(decode_name(prefix))]
+                check(len(found) == count, "%s: %d lines begin with %r, not %d: %r" % (label, len(found), prefix,
+                                                                                         count, found))
 
 
 def parse_expectations(path):
@@ -138,7 +143,8 @@ def parse_expectations(path):
             word, _, rest = raw.partition(" ")
             if word == "message":
                 current = messages.setdefault(rest, {"headers": [], "deliver": [], "parts": [],
-                                                     "textlines": [], "notextlines": [], "single": False})
+                                                     "textlines": [], "notextlines": [], "linecounts": [],
+                                                     "single": False})
             elif word == "nofile":
                 absent.append(rest)
             elif word == "header":
@@ -155,6 +161,9 @@ def parse_expectations(path):
                 current["textlines"].append(rest)
             elif word == "notextline":
                 current["notextlines"].append(rest)
+            elif word == "linecount":
+                count, _, prefix = rest.partition(" ")
+                current["linecounts"].append((int(count), prefix))
             else:
                 raise Failure("unknown statement %r in %s" % (raw, path))
     return messages, absent

@@ -111,7 +111,8 @@ bool FaxParameters::Validate(std::string& error) {
         return false;
     }
     if (NumberTypedButNotAdded()) {
-        error = LoadResString(IDS_FAX_NUMBER_NOT_ADDED);
+        // A full list greys Add: the refusal then says what the user can do instead.
+        error = LoadResString(ListFull() ? IDS_FAX_NUMBER_LIST_FULL : IDS_FAX_NUMBER_NOT_ADDED);
         NameRefusedField(IDC_FAX_NUMBER);
         return false;
     }
@@ -120,6 +121,8 @@ bool FaxParameters::Validate(std::string& error) {
     SetNumberTyped(typed);
     return true;
 }
+
+bool FaxParameters::ListFull() const { return limit_ != 0 && RecipientCount() >= limit_; }
 
 bool FaxParameters::NumberTyped() const { return GetHandle() && faxNumber_->SendMessage(EM_GETMODIFY) != 0; }
 

@@ -65,6 +65,8 @@ private:
     // The number field holds a number the user typed since the page was filled or the last add,
     // and no entry of the list is for it: Send would silently leave it out.
     bool NumberTypedButNotAdded() const;
+    // The list holds as many entries as the recipient limit allows (Add and the e-mail button greyed).
+    bool ListFull() const;
     // The field's own record of the user's typing, which the page's transfers must not change.
     bool NumberTyped() const;
     void SetNumberTyped(bool typed);

@@ -56,8 +56,12 @@ std::string FaxRecipientEntry(const char* number, const char* name, const char* 
 bool IsEntryForFaxNumber(const std::string& entry, const char* number) {
     if (entry.starts_with(kEmailEntryPrefix))
         return false;
+    const size_t end = entry.find(", \"");
+    if (end == std::string::npos)
+        return false;
+    // Another writing of the entry's number dials the same machine: it is that recipient's.
     const std::string fax = Bounded(CutAtLineEnd(number), kMaxRecipientEntry - kFaxEntryPunctuation);
-    return entry.starts_with(fax + ", \"");
+    return DialledForm(entry.substr(0, end).c_str()) == DialledForm(fax.c_str());
 }
 
 std::string EmailRecipientEntry(const char* address) {

@@ -16,7 +16,8 @@ std::string CutAtLineEnd(const char* text);
 // "%s, \"%s\", \"%s\"" of number, name and company, each field cut to what the ones before it left
 // (the number first kept whole).
 std::string FaxRecipientEntry(const char* number, const char* name, const char* company);
-// Whether entry is a fax recipient's whose number is number (as FaxRecipientEntry keeps it).
+// Whether entry is a fax recipient's whose number dials as number does (DialledForm): another
+// writing of the entry's number is that recipient's.
 bool IsEntryForFaxNumber(const std::string& entry, const char* number);
 // "Email: " and at most 504 characters of the address.
 std::string EmailRecipientEntry(const char* address);
