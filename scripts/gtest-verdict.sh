@@ -4,11 +4,10 @@
 # code 0 and GoogleTest reports it passed: under Wine a program that dies (a stack overflow) can end
 # with exit code 0 before GoogleTest's verdict, and one that passed can still crash at its exit.
 # A case GoogleTest skipped ends with code 0: its "[  SKIPPED ]" makes it a skip for ctest.
-# Any other command (the listing of the cases) runs as it is.
+# The listing of the cases runs as it is.
 set -uo pipefail
 case " $* " in
-  *" --gtest_filter="*) ;;
-  *) exec "$@" ;;
+  *" --gtest_list_tests "*) exec "$@" ;;
 esac
 
 log="$(mktemp)"
