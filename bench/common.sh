@@ -10,9 +10,9 @@ verdict() {
     x = o / r; printf "  ratio %s = %.2f (goal %s%s): %s\n", n, x, g, (why == "" ? "" : ", " why),
       (x <= g + 0 ? "met" : "BEHIND (ours slower)") }'
 }
-# The line of a whole-process pair, for information: no goal, since Wine's start-up, which no work
-# can go below, takes a large part of the reference's time here. FLOOR, where measured, is that
-# start-up: the same program doing nothing.
+# The line of a whole-process pair, for information: no goal, since Wine's start-up is part of it,
+# which is no work of ours and grows with the machine's load (goals set from such a pair fell below
+# the start-up alone). FLOOR, where measured, is that start-up: the same program doing nothing.
 # Usage: information NAME OURS REFERENCE [FLOOR]
 information() {
   awk -v n="$1" -v o="$2" -v r="$3" -v f="${4:-}" 'BEGIN {
