@@ -68,12 +68,15 @@ function(tolvane_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} testmain GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   tolvane_copy_tiff32(${name})
+  # Each case runs through the verdict script, which passes it only when its program ends with exit
+  # code 0 and GoogleTest reports it passed: under Wine a program that dies of a stack overflow can
+  # end with exit code 0, and one that passed can still crash at its exit. A skipped case says
+  # "[  SKIPPED ]", which the listing's own property turns into a skip.
+  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "bash;${PROJECT_SOURCE_DIR}/scripts/gtest-verdict.sh;${emulator}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${extra_properties} TIMEOUT 300)
-  # A case passes only when GoogleTest says so: under Wine a program that dies of a stack overflow
-  # can end with exit code 0, and the exit code alone would call that a pass. A skipped case says
-  # "[  SKIPPED ]", which the listing's own property already turns into a skip.
-  tolvane_test_property(${name} verdict PASS_REGULAR_EXPRESSION "[==[\\[  PASSED  \\] 1 test\\.]==]")
   if(lock_count GREATER 1)
     tolvane_test_property(${name} locks RESOURCE_LOCK "[==[${T_RESOURCE_LOCK}]==]")
   endif()

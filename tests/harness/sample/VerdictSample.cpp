@@ -1,0 +1,53 @@
+// Cases that end their program in the ways a real test program can, for the harness's test of the
+// verdict ctest gives: listed and run only by that test (check_verdicts.sh), never by the suite.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// Ends the process at once with the given code, as a crash does, after what was printed so far.
+[[noreturn]] void EndNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+// A crash after GoogleTest has printed its verdict: a failed clean-up at exit.
+void EndWithCode3AtExit() { std::atexit([] { EndNow(3); }); }
+
+// Far deeper than any thread's stack holds; the volatile buffer keeps each frame.
+volatile int depthLimit = 1 << 30;
+
+int Recurse(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    return depth < depthLimit ? Recurse(depth + 1) + frame[0] : frame[0];
+}
+
+}  // namespace
+
+TEST(VerdictSample, Passes) { SUCCEED(); }
+
+TEST(VerdictSample, PassesThenExitsWithCode3) { EndWithCode3AtExit(); }
+
+TEST(VerdictSample, EndsWithCode0BeforeTheVerdict) { EndNow(0); }
+
+TEST(VerdictSample, EndsWithCode253BeforeTheVerdict) { EndNow(253); }
+
+TEST(VerdictSample, EndsInAStackOverflow) { EXPECT_NE(Recurse(0), 0); }
+
+TEST(VerdictSample, Fails) { ADD_FAILURE() << "the sample's failure"; }
+
+TEST(VerdictSample, Skipped) { GTEST_SKIP() << "the sample's skip"; }
+
+// Ends at once at its first start, as a program Wine failed to start does, and passes at the next:
+// the run's one more start has to make it pass.
+TEST(VerdictSample, EndsAtItsFirstStart) {
+    if (!std::ifstream("first-start.done")) {
+        std::ofstream("first-start.done") << "started once\n";
+        EndNow(1);
+    }
+    SUCCEED();
+}
