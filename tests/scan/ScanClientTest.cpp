@@ -93,6 +93,7 @@ TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolde
 
 // How a scan and fax ends, as the user meets it.
 enum class ScanEnd {
+    Finished,            // one page scanned: "finished" is told in a box
     SourceFails,         // the source fails: the client's error box
     OptionsCancelled,    // Esc in the scan options
     CancelledInSource,   // the source's own dialog cancels the page: the scan call succeeds, no page
@@ -147,10 +148,10 @@ void AnswerTheScan(ScanAndFaxRun& run, ScanEnd end) {
         ASSERT_NE(options, nullptr) << "options dialog";
         ASSERT_TRUE(testenv::PressKeysOver(options, "Escape"));
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 5000));
-    } else if (end == ScanEnd::SourceFails) {
+    } else if (end == ScanEnd::SourceFails || end == ScanEnd::Finished) {
         HWND box = WaitForMessageBox(pid, 60000);
-        ASSERT_NE(box, nullptr) << "the scan's error";
-        EXPECT_EQ(LoadResString(IDS_SCAN_ERROR), BoxText(box));
+        ASSERT_NE(box, nullptr) << "the scan's box";
+        EXPECT_EQ(LoadResString(end == ScanEnd::SourceFails ? IDS_SCAN_ERROR : IDS_SCAN_FINISHED), BoxText(box));
         // Found as soon as it is made: the key is for the box once it is the active window.
         ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; }, 10000)) << "the box in front";
         ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
@@ -201,6 +202,51 @@ TEST(ScanClient, AScanAndFaxThatFailedOrWasCancelledIsNotAnnouncedAsFinished) {
         const auto log = run.source->Log();
         EXPECT_EQ(std::count(log.begin(), log.end(), "enable ui=0"), c.acquisitions) << "one acquisition, or none";
         client.Stop();
+    }
+}
+
+// After each way a scan and fax ends (the "finished" box, the scanner's error box, cancelled
+// options, a page cancelled in the source), the recipients page is shown with the keyboard in its
+// fax number field, where the page puts it when shown: what the user types goes there unclicked.
+TEST(ScanClient, AfterTheScansBoxesTheKeyboardIsInTheFaxNumberField) {
+    static const struct {
+        const char* name;
+        ScanEnd end;
+    } cases[] = {
+        {"finished", ScanEnd::Finished},
+        {"the source fails", ScanEnd::SourceFails},
+        {"the options are cancelled", ScanEnd::OptionsCancelled},
+        {"the source's own dialog cancels the page", ScanEnd::CancelledInSource},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanAndFaxRun run;
+        StartScanAndFax(run, c.end);
+        if (HasFatalFailure())
+            return;
+        AnswerTheScan(run, c.end);
+        if (HasFatalFailure())
+            return;
+        EditorWindow& composer = run.composer;
+        HWND host = composer.Host();
+        ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 60000));
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+        // Whatever the client had posted itself has run once the thread is idle twice over.
+        Settle(host);
+        Sleep(1000);
+        Settle(host);
+        EXPECT_TRUE(DialogsOf(run.client.Pid()).size() == 1) << "no box left";
+        EXPECT_EQ(host, testenv::ActiveOfThreadOf(host)) << "the composer is active";
+        EXPECT_EQ(host, GetForegroundWindow()) << "and in front, where the keys go";
+        HWND focus = testenv::FocusOfThreadOf(host);
+        char name[64] = "";
+        GetClassNameA(focus, name, sizeof name);
+        EXPECT_EQ(field, focus) << "the keyboard is in the fax number field, not on " << name << " "
+                                << GetDlgCtrlID(focus);
+        ASSERT_TRUE(testenv::TypeText("5550100"));
+        EXPECT_TRUE(WaitUntil([&] { return composer.Text(IDC_FAX_NUMBER) == "5550100"; }, 5000))
+            << "typing goes into the field: " << composer.Text(IDC_FAX_NUMBER);
+        run.client.Stop();
     }
 }
 
