@@ -493,6 +493,117 @@ TEST(EditorTree, TheCaretFollowsThePageTheProgramShows) {
     EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
 }
 
+// The keyboard in the page tree: Return there sends nothing, even with a fax that Send would
+// queue; Esc there cancels the composer as Esc in a page does, and nothing is queued.
+TEST(EditorTree, ReturnInTheTreeSendsNothingAndEscThereCancelsTheComposer) {
+    constexpr int kRecipientsNode = 1;
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kNewFax);
+    EditorWindow composer;
+    ASSERT_TRUE(composer.Find(client.Pid()));
+    HWND host = composer.Host();
+    ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) && GetForegroundWindow() == host; }, 10000));
+    RestingFocus(host);
+    composer.SetText(IDC_FAX_NUMBER, "555-0100");
+    ASSERT_TRUE(composer.Click(IDC_ADD_RECIPIENT));
+    ASSERT_EQ(1u, composer.ListEntries(IDC_RECIPIENT_LIST).size());
+    ASSERT_TRUE(IsWindowEnabled(composer.Control(IDOK))) << "Send would queue this fax";
+
+    ASSERT_TRUE(composer.ClickNode(kRecipientsNode));
+    ASSERT_TRUE(WaitUntil([&] { return IsTree(testenv::FocusOfThreadOf(host)); }, 10000))
+        << "the keyboard is in the tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+    ASSERT_TRUE(testenv::PressKeys("Return"));
+    // A send would have closed the composer and queued the fax by now.
+    Settle(host);
+    Sleep(2000);
+    Settle(host);
+    EXPECT_TRUE(composer.Open()) << "Return in the tree does not send";
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty());
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+    ASSERT_TRUE(IsTree(testenv::FocusOfThreadOf(host))) << "and leaves the keyboard there";
+
+    ASSERT_TRUE(testenv::PressKeys("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !composer.Open(); }, 10000)) << "Esc in the tree cancels the composer";
+    Settle(client.Pane());
+    EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty()) << "nothing queued";
+    EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+    EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "and no box";
+}
+
+// Whether Python's configparser reads the same sections, keys and values in both INI files
+// (tests/app/same_ini.py).
+testing::AssertionResult SameIniValues(const std::string& before, const std::string& after) {
+    const std::string script = testenv::UnixPath(testenv::SourceDir() + "\\tests\\app\\same_ini.py");
+    const std::string first = testenv::UnixPath(before), second = testenv::UnixPath(after);
+    if (script.empty() || first.empty() || second.empty())
+        return testing::AssertionFailure() << "no host path for the files";
+    const int code = testenv::RunUnixCommand("/usr/bin/python3 '" + script + "' '" + first + "' '" + second + "'");
+    if (code == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "configparser reads other values (exit code " << code << ")";
+}
+
+// Esc with the keyboard in the settings editor's tree cancels it, as Esc in a page does, whether
+// the tray or a delivery-failure notice opened it: a value changed on a page is not saved; the
+// INI file is the same byte for byte and to Python's configparser.
+TEST(EditorTree, EscInTheTreeCancelsTheSettingsEditorFromTheTrayOrANotice) {
+    constexpr int kNoticeProperties = 1281, kNoticeFile = 1283;
+    for (const bool fromNotice : {false, true}) {
+        SCOPED_TRACE(fromNotice ? "opened from a notice" : "opened from the tray");
+        TempDir root;
+        ClientWorld world(root.Path());
+        std::string pickup = world.pickup;
+        if (fromNotice) {
+            // A file where the pickup's parent should be: the move fails and the notice comes.
+            const std::string blocker = root.File("blocker");
+            ASSERT_TRUE(testenv::WriteFileBytes(blocker, "not a folder"));
+            pickup = blocker + "\\pickup\\";
+        }
+        world.WriteIni(pickup);
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        if (fromNotice) {
+            world.QueueMessage("FXG000000001.MSG", "first");
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            HWND notice = nullptr;
+            for (const auto& [window, caption] : DialogsOf(client.Pid()))
+                if (GetDlgItem(window, kNoticeFile))
+                    notice = window;
+            ASSERT_NE(nullptr, notice) << "the delivery-failure notice";
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, kNoticeProperties)));
+        } else {
+            client.Command(kProperties);
+        }
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Find(client.Pid()));
+        HWND host = editor.Host();
+        ASSERT_TRUE(WaitUntil([&] { return editor.Control(kRealNameField) && GetForegroundWindow() == host; }, 10000));
+        ASSERT_TRUE(editor.ShowPage(kServerNode, kServerField));
+        editor.SetText(kServerField, "mail.changed.test");
+        const std::string before = testenv::ReadFileBytes(world.Ini());
+        ASSERT_FALSE(before.empty());
+        const std::string kept = root.File("before.ini");
+        ASSERT_TRUE(testenv::WriteFileBytes(kept, before));
+        ASSERT_TRUE(editor.ClickNode(kServerNode));
+        ASSERT_TRUE(WaitUntil([&] { return IsTree(testenv::FocusOfThreadOf(host)); }, 10000))
+            << "the keyboard is in the tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+        ASSERT_TRUE(testenv::PressKeys("Escape"));
+        EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Esc in the tree cancels the editor";
+        Settle(pane);
+        EXPECT_EQ(before, testenv::ReadFileBytes(world.Ini())) << "the INI file is unchanged";
+        EXPECT_TRUE(SameIniValues(kept, world.Ini()));
+        EXPECT_NE("mail.changed.test", world.Get("MailServer", "Server"));
+        client.Stop();
+    }
+}
+
 // ---- the broadcast wizard ---------------------------------------------------------------------
 
 // The keyboard focus of the wizard's thread is on a visible, enabled control of the sheet.

@@ -44,4 +44,15 @@ TEST_F(EditorTest, EscInAPageCancelsTheEditor) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(EditorTest, EscInTheTreeCancelsTheEditorAsInAPage) {
+    Build();
+    const int result = Run({[&](ScriptedHost&) {
+        HWND tree = editor->GetTreeDialog()->GetTree()->GetHandle();
+        SetFocus(tree);
+        PostMessageA(tree, WM_KEYDOWN, VK_ESCAPE, 0);
+    }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(log.empty()) << "nothing validated or saved";
+}
+
 }  // namespace

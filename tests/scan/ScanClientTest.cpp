@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/resource.h"
@@ -90,48 +91,99 @@ TEST(ScanClient, ScanToFileRefusesOtherCommandsAndSavesEveryPageInTheChosenFolde
     client.Stop();
 }
 
+// How a scan and fax ends, as the user meets it.
+enum class ScanEnd {
+    Finished,            // one page scanned: "finished" is told in a box
+    SourceFails,         // the source fails: the client's error box
+    OptionsCancelled,    // Esc in the scan options
+    CancelledInSource,   // the source's own dialog cancels the page: the scan call succeeds, no page
+};
+
+struct ScanAndFaxRun {
+    testenv::TempDir root;
+    ClientWorld world{root.Path()};
+    testenv::TempDir sourceDir;
+    std::unique_ptr<scantest::SourceSetup> source;
+    ClientProcess client;
+    EditorWindow composer;
+};
+
+// Wine's own tray window (no window manager runs here) takes the X keyboard focus when it shows
+// a client's icon, and hides when the last icon goes.
+bool WineTrayShown() {
+    HWND tray = FindWindowA(nullptr, "Wine System Tray");
+    return tray && IsWindowVisible(tray);
+}
+
+// Starts a client whose source ends the way asked, and runs scan and fax up to the composer.
+void StartScanAndFax(ScanAndFaxRun& run, ScanEnd end) {
+    ASSERT_TRUE(run.world.InstallBuilt(imagelib::kFileName));
+    // The previous client's icon is gone, and the tray with it.
+    WaitUntil([] { return !WineTrayShown(); }, 10000);
+    run.world.WriteIni(run.world.pickup);
+    run.world.Set("FaxParms", "QuickScan", end == ScanEnd::OptionsCancelled ? "No" : "Yes");
+    run.world.Set("FaxParms", "UseADF", "No");
+    const std::string mode = end == ScanEnd::SourceFails        ? "FailEnable=1"
+                             : end == ScanEnd::CancelledInSource ? "CancelPage=1"
+                                                                 : "Pages=1";
+    run.source = std::make_unique<scantest::SourceSetup>(
+        run.sourceDir.Path(), std::vector<std::string>{mode, "Image1=" + scantest::Fixture("page_bw.bmp")});
+    ASSERT_TRUE(run.client.Start(run.world, "", {run.source->Environment()}));
+    HWND pane = run.client.WaitForPane();
+    ASSERT_NE(pane, nullptr);
+    // The composer opens after the tray has shown the icon: a composer whose scan ended without a
+    // box would otherwise lose the X keyboard focus to the tray, which no user's desktop does.
+    WaitUntil(WineTrayShown, 10000);
+    Settle(pane);
+    PostMessageA(pane, WM_COMMAND, kScanAndFax, 0);
+    ASSERT_TRUE(run.composer.Find(run.client.Pid()));
+}
+
+// Answers the box or dialog the scan shows with the user's key; none for a scan that brought no
+// page without an error.
+void AnswerTheScan(ScanAndFaxRun& run, ScanEnd end) {
+    const DWORD pid = run.client.Pid();
+    if (end == ScanEnd::OptionsCancelled) {
+        HWND options = WaitForDialog(pid, testenv::Cp932(scantest::kOptionsCaption), 60000);
+        ASSERT_NE(options, nullptr) << "options dialog";
+        ASSERT_TRUE(testenv::PressKeysOver(options, "Escape"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 5000));
+    } else if (end == ScanEnd::SourceFails || end == ScanEnd::Finished) {
+        HWND box = WaitForMessageBox(pid, 60000);
+        ASSERT_NE(box, nullptr) << "the scan's box";
+        EXPECT_EQ(LoadResString(end == ScanEnd::SourceFails ? IDS_SCAN_ERROR : IDS_SCAN_FINISHED), BoxText(box));
+        // Found as soon as it is made: the key is for the box once it is the active window.
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(box) == box; }, 10000)) << "the box in front";
+        ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    }
+}
+
 // Scan and fax whose scan brings no page, answered with the user's keys: the source fails (the
-// client says so in its own box) or the user cancels the scan options. The composer then shows
-// its recipients page and no message says the scan finished.
+// client says so in its own box), the user cancels the scan options, or the source's own dialog
+// cancels the page (the scan call itself succeeds). The composer then shows its recipients page
+// and no message says the scan finished.
 TEST(ScanClient, AScanAndFaxThatFailedOrWasCancelledIsNotAnnouncedAsFinished) {
     static const struct {
         const char* name;
-        bool sourceFails;  // else the options dialog is cancelled
+        ScanEnd end;
+        int acquisitions;  // "enable ui=0" lines in the source's log
     } cases[] = {
-        {"the source fails", true},
-        {"the options are cancelled", false},
+        {"the source fails", ScanEnd::SourceFails, 1},
+        {"the options are cancelled", ScanEnd::OptionsCancelled, 0},
+        {"the source's own dialog cancels the page", ScanEnd::CancelledInSource, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testenv::TempDir root;
-        ClientWorld world(root.Path());
-        ASSERT_TRUE(world.InstallBuilt(imagelib::kFileName));
-        world.WriteIni(world.pickup);
-        world.Set("FaxParms", "QuickScan", c.sourceFails ? "Yes" : "No");
-        world.Set("FaxParms", "UseADF", "No");
-        testenv::TempDir sourceDir;
-        scantest::SourceSetup source(sourceDir.Path(), {c.sourceFails ? "FailEnable=1" : "Pages=1",
-                                                        "Image1=" + scantest::Fixture("page_bw.bmp")});
-        ClientProcess client;
-        ASSERT_TRUE(client.Start(world, "", {source.Environment()}));
-        HWND pane = client.WaitForPane();
-        ASSERT_NE(pane, nullptr);
-        PostMessageA(pane, WM_COMMAND, kScanAndFax, 0);
-        EditorWindow composer;
-        ASSERT_TRUE(composer.Find(client.Pid()));
-
-        if (c.sourceFails) {
-            HWND box = WaitForMessageBox(client.Pid(), 60000);
-            ASSERT_NE(box, nullptr) << "the scan's error";
-            EXPECT_EQ(LoadResString(IDS_SCAN_ERROR), BoxText(box));
-            ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
-            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
-        } else {
-            HWND options = WaitForDialog(client.Pid(), testenv::Cp932(scantest::kOptionsCaption), 60000);
-            ASSERT_NE(options, nullptr) << "options dialog";
-            ASSERT_TRUE(testenv::PressKeysOver(options, "Escape"));
-            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(options); }, 5000));
-        }
+        ScanAndFaxRun run;
+        StartScanAndFax(run, c.end);
+        if (HasFatalFailure())
+            return;
+        ClientProcess& client = run.client;
+        EditorWindow& composer = run.composer;
+        AnswerTheScan(run, c.end);
+        if (HasFatalFailure())
+            return;
 
         // The recipients page comes; the user types a number into it. Keys are taken after what
         // the composer had posted itself, so once they are in the field, a "finished" message
@@ -147,9 +199,54 @@ TEST(ScanClient, AScanAndFaxThatFailedOrWasCancelledIsNotAnnouncedAsFinished) {
                 ADD_FAILURE() << "a box after the scan: " << caption << ": " << BoxText(window);
         EXPECT_TRUE(typed) << "the keys reach the fax number field";
         EXPECT_TRUE(composer.Open());
-        const auto log = source.Log();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "enable ui=0"), c.sourceFails ? 1 : 0) << "one acquisition, or none";
+        const auto log = run.source->Log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "enable ui=0"), c.acquisitions) << "one acquisition, or none";
         client.Stop();
+    }
+}
+
+// After each way a scan and fax ends (the "finished" box, the scanner's error box, cancelled
+// options, a page cancelled in the source), the recipients page is shown with the keyboard in its
+// fax number field, where the page puts it when shown: what the user types goes there unclicked.
+TEST(ScanClient, AfterTheScansBoxesTheKeyboardIsInTheFaxNumberField) {
+    static const struct {
+        const char* name;
+        ScanEnd end;
+    } cases[] = {
+        {"finished", ScanEnd::Finished},
+        {"the source fails", ScanEnd::SourceFails},
+        {"the options are cancelled", ScanEnd::OptionsCancelled},
+        {"the source's own dialog cancels the page", ScanEnd::CancelledInSource},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanAndFaxRun run;
+        StartScanAndFax(run, c.end);
+        if (HasFatalFailure())
+            return;
+        AnswerTheScan(run, c.end);
+        if (HasFatalFailure())
+            return;
+        EditorWindow& composer = run.composer;
+        HWND host = composer.Host();
+        ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) != nullptr; }, 60000));
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+        // Whatever the client had posted itself has run once the thread is idle twice over.
+        Settle(host);
+        Sleep(1000);
+        Settle(host);
+        EXPECT_TRUE(DialogsOf(run.client.Pid()).size() == 1) << "no box left";
+        EXPECT_EQ(host, testenv::ActiveOfThreadOf(host)) << "the composer is active";
+        EXPECT_EQ(host, GetForegroundWindow()) << "and in front, where the keys go";
+        HWND focus = testenv::FocusOfThreadOf(host);
+        char name[64] = "";
+        GetClassNameA(focus, name, sizeof name);
+        EXPECT_EQ(field, focus) << "the keyboard is in the fax number field, not on " << name << " "
+                                << GetDlgCtrlID(focus);
+        ASSERT_TRUE(testenv::TypeText("5550100"));
+        EXPECT_TRUE(WaitUntil([&] { return composer.Text(IDC_FAX_NUMBER) == "5550100"; }, 5000))
+            << "typing goes into the field: " << composer.Text(IDC_FAX_NUMBER);
+        run.client.Stop();
     }
 }
 

@@ -1,51 +1,15 @@
 #include "support/RealInput.h"
 
-#include "KVClient/foundation/ScopedHandle.h"
-
-#include <vector>
+#include "support/TestEnv.h"
 
 namespace testenv {
 namespace {
 
-// Wine starts a Unix program named by its Z: path and it inherits DISPLAY from the test, but the
-// handle Wine gives for a Unix process cannot be waited on: the shell leaves xdotool's exit code
-// in a file the test waits for instead.
 bool RunXdotool(const std::string& arguments) {
-    static LONG counter = 0;
-    const std::string marker = "/tmp/tolvane-input-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(InterlockedIncrement(&counter));
-    std::string windowsMarker = "Z:" + marker;
-    for (char& c : windowsMarker)
-        if (c == '/')
-            c = '\\';
-    DeleteFileA(windowsMarker.c_str());
-    std::string command = "Z:\\bin\\sh -c \"xdotool " + arguments + "; echo $? > " + marker + ".part && mv " +
-                          marker + ".part " + marker + "\"";
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return false;
-    ScopedKernelHandle process(info.hProcess);
-    ScopedKernelHandle thread(info.hThread);
-    std::string code;
-    for (int waited = 0; waited < 10000 && code.empty(); waited += 20) {
-        Sleep(20);
-        ScopedKernelHandle file(CreateFileA(windowsMarker.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, 0, nullptr));
-        if (file.Get() == INVALID_HANDLE_VALUE)
-            continue;
-        char text[16] = "";
-        DWORD read = 0;
-        ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr);
-        code.assign(text, read);
-    }
-    DeleteFileA(windowsMarker.c_str());
+    const bool done = RunUnixCommand("xdotool " + arguments, 10000) == 0;
     // Give the target's thread time to take the events from its queue.
     Sleep(150);
-    return code.rfind("0", 0) == 0;
+    return done;
 }
 
 GUITHREADINFO ThreadInfoOf(HWND window) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "KVClient/foundation/ScopedHandle.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +123,63 @@ std::string Cp932(const std::string& utf8) {
     WideCharToMultiByte(932, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
     out.resize(strlen(out.c_str()));
     return out;
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto toUnix = kernel ? reinterpret_cast<ToUnix>(
+                                     reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")))
+                               : nullptr;
+    if (!toUnix)
+        return {};
+    const int units = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), units);
+    char* unix = toUnix(wide.c_str());
+    if (!unix)
+        return {};
+    std::string path(unix);
+    HeapFree(GetProcessHeap(), 0, unix);  // Wine allocates it on the process heap
+    return path;
+}
+
+int RunUnixCommand(const std::string& command, unsigned waitMs) {
+    // Wine starts a Unix program named by its Z: path, but the handle it gives for one cannot be
+    // waited on: the shell leaves the exit code in a file the caller waits for instead.
+    static LONG counter = 0;
+    const std::string marker = "/tmp/tolvane-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(InterlockedIncrement(&counter));
+    std::string windowsMarker = "Z:" + marker;
+    for (char& c : windowsMarker)
+        if (c == '/')
+            c = '\\';
+    DeleteFileA(windowsMarker.c_str());
+    std::string line = "Z:\\bin\\sh -c \"" + command + "; echo $? > " + marker + ".part && mv " + marker +
+                       ".part " + marker + "\"";
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return -1;
+    ScopedKernelHandle process(info.hProcess);
+    ScopedKernelHandle thread(info.hThread);
+    std::string code;
+    for (unsigned waited = 0; waited < waitMs && code.empty(); waited += 20) {
+        Sleep(20);
+        ScopedKernelHandle file(CreateFileA(windowsMarker.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+        if (file.Get() == INVALID_HANDLE_VALUE)
+            continue;
+        char text[16] = "";
+        DWORD read = 0;
+        ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr);
+        code.assign(text, read);
+    }
+    DeleteFileA(windowsMarker.c_str());
+    return code.empty() ? -1 : std::atoi(code.c_str());
 }
 
 }  // namespace testenv

@@ -34,4 +34,10 @@ std::string Cp932(const std::string& utf8);
 // The names of the files (not folders) in a folder that match a pattern such as "FXG*.MSG", sorted.
 std::vector<std::string> FileNames(const std::string& folder, const char* pattern = "*");
 
+// The host's path of a file or folder of the Wine world, for a Unix program; "" when Wine has none.
+std::string UnixPath(const std::string& windowsPath);
+// Runs a command line of the host's /bin/sh (no double quotes in it) and waits for it; its exit
+// code, or -1 when it did not start or end within the wait.
+int RunUnixCommand(const std::string& command, unsigned waitMs = 30000);
+
 }  // namespace testenv

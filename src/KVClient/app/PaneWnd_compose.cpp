@@ -54,7 +54,14 @@ public:
         if (MainPane)
             MainPane->SelectTwainSource();
     }
-    bool Scan(bool quick) override { return MainPane && MainPane->Scan(quick); }
+    bool Scan(bool quick) override {
+        const bool scanned = MainPane && MainPane->Scan(quick);
+        // The scan's windows are the working window's: when the last of them closes, the
+        // composer that asked for the scan need not be in front again (after the scanner's error
+        // box the desktop was), and what the user types next would reach no window of ours.
+        BringToFront(FaxSheet);
+        return scanned;
+    }
     std::vector<std::string> TakeScanPages() override {
         return MainPane ? MainPane->TakeScanPages() : std::vector<std::string>{};
     }

@@ -88,10 +88,12 @@ void UIDialog::FocusRefusedField() {
 
 void UIDialog::CmPageShownEntry() {
     // A page shown while the user moves in the tree leaves the keyboard there, whatever the page
-    // does with the focus when shown.
+    // does with the focus when shown; a page the program chose gets it where the page puts it.
+    const bool byProgram = chosenByProgram_;
+    chosenByProgram_ = false;
     const UITree* tree = editor_ && editor_->GetTreeDialog() ? editor_->GetTreeDialog()->GetTree() : nullptr;
     HWND treeHandle = tree ? tree->GetHandle() : nullptr;
-    const bool inTree = treeHandle && ::GetFocus() == treeHandle;
+    const bool inTree = !byProgram && treeHandle && ::GetFocus() == treeHandle;
     CmPageShown();
     if (inTree && ::GetFocus() != treeHandle)
         ::SetFocus(treeHandle);

@@ -41,6 +41,11 @@ public:
     int RefusedField() const { return refusedField_; }
     void FocusRefusedField();
 
+    // The editor shows the page because the program chose it (a scan's end, a refusal, a drop),
+    // not because the user moves in the tree: the field the page picks when shown then keeps the
+    // keyboard, also where the keyboard was in the tree. Cleared once the page has been told.
+    void MarkChosenByProgram() { chosenByProgram_ = true; }
+
     void SetupWindow() override;
     // Tab and Shift+Tab go to the host's dialog manager, which goes on into the tree pane.
     bool PreProcessMsg(MSG& msg) override;
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<AnchorList> anchors_;
     int okWidth_;
     int refusedField_ = 0;
+    bool chosenByProgram_ = false;
 
     void CmPageShownEntry();
     void CmPageHiddenEntry() { CmPageHidden(); }

@@ -131,7 +131,9 @@ void UIEditor::CreateHidden(UIDialog* page) {
     page->Show(SW_HIDE);
 }
 
-void UIEditor::SelectPage(int index) {
+void UIEditor::SelectPage(int index) { ShowSlot(index, true); }
+
+void UIEditor::ShowSlot(int index, bool byProgram) {
     const int target = table_.Resolve(index);
     if (target < 0)
         return;
@@ -144,6 +146,8 @@ void UIEditor::SelectPage(int index) {
     // Whoever chose the page, the tree shows it: a caret left on another node would make a click
     // on that node change nothing.
     treeDialog_->GetTree()->MoveCaretTo(target);
+    if (byProgram)
+        page->MarkChosenByProgram();
     page->PostMessage(WM_COMMAND, CM_PAGE_SHOWN, 0);
 }
 
@@ -162,9 +166,10 @@ void UIEditor::ShowPage(UIDialog* oldPage, UIDialog* newPage) {
 }
 
 LRESULT UIEditor::EvSelectPage(WPARAM index, LPARAM) {
-    // The index may come from any process: only slots of the table count.
+    // Asked by the tree (the user's move there) or by the working window's commands; the index
+    // may come from any process: only slots of the table count.
     if (index < static_cast<WPARAM>(table_.Count()))
-        SelectPage(static_cast<int>(index));
+        ShowSlot(static_cast<int>(index), false);
     return 0;
 }
 

@@ -41,7 +41,8 @@ public:
     // page counts as visited from the start.
     void AddPage(UIDialog* page, const char* name, bool preCreate);
     int FindPage(const char* name) const { return table_.Find(name); }
-    // Shows the page of the slot (a header shows the first page after it).
+    // Shows the page of the slot (a header shows the first page after it), chosen by the program:
+    // the page takes the keyboard as it does when shown.
     void SelectPage(int index);
     void SetHost(UIEditorDlg* host) { host_ = host; }
     UIEditorDlg* GetHost() const { return host_; }
@@ -79,6 +80,8 @@ private:
     std::string refusalText_;
 
     void FillTree();
+    // byProgram: not the user's move in the tree (see UIDialog::MarkChosenByProgram).
+    void ShowSlot(int index, bool byProgram);
     void ShowPage(UIDialog* oldPage, UIDialog* newPage);
     void CreateHidden(UIDialog* page);
     void EndHost(int result);

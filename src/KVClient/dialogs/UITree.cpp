@@ -87,7 +87,7 @@ LRESULT UITree::EvSelChanged(NMHDR& header) {
 DEFINE_RESPONSE_TABLE1(UITreeDialog, OWL::TDialog)
     EV_MESSAGE(UM_SELECT_PAGE, EvSelectPage),
     EV_COMMAND(IDOK, CmIgnore),
-    EV_COMMAND(IDCANCEL, CmIgnore),
+    EV_COMMAND(IDCANCEL, CmCancel),
 END_RESPONSE_TABLE;
 
 UITreeDialog::UITreeDialog(OWL::TWindow* editor, int options, int resourceId, HINSTANCE module)
@@ -111,6 +111,11 @@ void UITreeDialog::SetupWindow() {
     OWL::TDialog::SetupWindow();
     const RECT r = GetClientRect();
     tree_->MoveWindow(r.left + 15, r.top + 15, (r.right - r.left) - 130, r.bottom - r.top, false);
+}
+
+void UITreeDialog::CmCancel() {
+    if (editor_)
+        editor_->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL, 0);
 }
 
 LRESULT UITreeDialog::EvSelectPage(WPARAM index, LPARAM) {

@@ -45,7 +45,12 @@ public:
     UITree* GetTree() const { return tree_; }
 
     LRESULT EvSelectPage(WPARAM index, LPARAM);
+    // The dialog manager runs on this child dialog while the keyboard is in the tree, so Return
+    // and Esc come here, not to the editor's page. Return does nothing: a send never comes from a
+    // key pressed in the tree.
     void CmIgnore() {}
+    // Esc: the editor's cancel, as from a page.
+    void CmCancel();
 
     DECLARE_RESPONSE_TABLE(UITreeDialog);
 

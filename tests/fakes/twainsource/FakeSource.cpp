@@ -9,6 +9,7 @@
 //   Native=0             no native transfer; Memory=0 no memory transfer
 //   FailEnable=1         enabling fails
 //   FailPage=N           the N-th transfer after the source was opened fails
+//   CancelPage=N         the N-th transfer is cancelled, as by the user in the source's own dialog
 // Without the variable it serves one blank bilevel page.
 #include <windows.h>
 
@@ -36,6 +37,7 @@ struct Config {
     std::vector<std::string> images;
     bool native = true, memory = true, failEnable = false;
     int failPage = 0;
+    int cancelPage = 0;
 };
 
 Config config;
@@ -81,6 +83,7 @@ void Configure(bool again = false) {
     config.memory = Ini(file, "Memory", "1") != "0";
     config.failEnable = Ini(file, "FailEnable", "0") == "1";
     config.failPage = std::atoi(Ini(file, "FailPage", "0").c_str());
+    config.cancelPage = std::atoi(Ini(file, "CancelPage", "0").c_str());
 }
 
 void Log(const std::string& line) {
@@ -251,20 +254,25 @@ UInt16 ImageInfoOf(ImageInfo& info) {
     return TWRC_SUCCESS;
 }
 
-bool TransferFails() {
+// Counts the transfer; TWRC_SUCCESS when it goes on, else what the transfer answers.
+UInt16 TransferStart() {
     ++transfersDone;
     if (config.failPage == transfersDone) {
         Log("page " + std::to_string(transfersDone) + " failed");
-        return true;
+        return Fail(TWCC_OPERATIONERROR);
     }
-    return false;
+    if (config.cancelPage == transfersDone) {
+        Log("page " + std::to_string(transfersDone) + " cancelled");
+        return TWRC_CANCEL;
+    }
+    return TWRC_SUCCESS;
 }
 
 UInt16 NativeTransfer(HGLOBAL* handle) {
     if (memoryMechanism)
         return Fail(TWCC_SEQERROR);
-    if (TransferFails())
-        return Fail(TWCC_OPERATIONERROR);
+    if (const UInt16 start = TransferStart(); start != TWRC_SUCCESS)
+        return start;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, current.dib.size());
     if (!block)
         return Fail(TWCC_LOWMEMORY);
@@ -280,8 +288,10 @@ size_t RowBytes() { return (static_cast<size_t>(current.width) * current.bits + 
 UInt16 MemoryTransfer(ImageMemXfer& strip) {
     if (!memoryMechanism)
         return Fail(TWCC_SEQERROR);
-    if (memoryRow == 0 && TransferFails())
-        return Fail(TWCC_OPERATIONERROR);
+    if (memoryRow == 0) {
+        if (const UInt16 start = TransferStart(); start != TWRC_SUCCESS)
+            return start;
+    }
     const size_t rowBytes = RowBytes();
     const size_t fit = rowBytes ? strip.Memory.Length / rowBytes : 0;
     if (fit == 0 || !strip.Memory.TheMem)

@@ -60,9 +60,13 @@ bool FaxScanning::Acquire() {
     if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
         return false;
     const std::vector<std::string> pages = app.TakeScanPages();
+    // The scan call also succeeds when the source brought nothing (its own dialog cancelled, or no
+    // page could be saved): only a page file taken makes the scan one that brought something.
+    int taken = 0;
     for (const std::string& page : pages) {
         if (!FileExists(page.c_str()))
             continue;
+        ++taken;
         if (app.ScanImagePath().empty()) {
             app.SetScanImagePath(page);
             imagePath_->SetText(page.c_str());
@@ -71,7 +75,7 @@ bool FaxScanning::Acquire() {
         }
     }
     CmPageShown();
-    return true;
+    return taken > 0;
 }
 
 void FaxScanning::CmPreview() {

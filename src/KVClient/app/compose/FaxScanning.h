@@ -32,7 +32,7 @@ public:
 
 private:
     OWL::TStatic* imagePath_;
-    // One scan into the page; false when it failed or was cancelled.
+    // One scan into the page; false when it failed, was cancelled or brought no page file.
     bool Acquire();
     // No fields: the page has nothing to transfer.
     struct NoData {
