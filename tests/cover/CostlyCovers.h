@@ -120,7 +120,7 @@ namespace coverfile {
 
 // A designed cover full of text: a bold title, an italic line, a turned word, a Japanese line,
 // labels, a long paragraph, fields of the job (comments of 1,000 characters among them) and a
-// picture, with a frame and rules. Each text with its box and font, for references drawn apart.
+// picture (none for an empty storage), with a frame and rules. Each text with its box and font, for references drawn apart.
 struct DesignedText {
     Style box;
     LOGFONTA font;
@@ -131,7 +131,7 @@ struct DesignedText {
 inline std::vector<DesignedText> DesignedTexts() {
     std::vector<DesignedText> t = {
         {Box(-380, 500, 380, 430), Look(-60, FW_BOLD), "Facsimile Transmission", DT_CENTER},
-        {Box(-380, 425, 380, 395), Look(-20, FW_NORMAL, true), "Confidential & private: for the addressee only",
+        {Box(-380, 425, 380, 395), Look(-20, FW_NORMAL, true), "Confidential and private: for the addressee only",
          DT_CENTER},
         {Box(-400, 100, -360, -300), Look(-30, FW_BOLD, false, 900), "URGENT", DT_LEFT | DT_NOCLIP},
         {Box(-340, 380, 380, 350), Look(-20, FW_NORMAL, false, 0, "MS Mincho"), Kanji(24), DT_LEFT},
@@ -184,8 +184,10 @@ inline std::string DesignedTextCover(const std::string& pictureStorage) {
         Object("CFaxProp");
         b.Common(f.box).Font(-14).U32(DT_LEFT).Counted("").U32(RGB(0, 0, 0)).Counted("").U16(f.id);
     }
-    Object("CDrawOleObj");  // the last object: its second place in the map is not needed
-    b.Common(Box(250, 500, 380, 430)).Picture(pictureStorage);
+    if (!pictureStorage.empty()) {
+        Object("CDrawOleObj");  // the last object: its second place in the map is not needed
+        b.Common(Box(250, 500, 380, 430)).Picture(pictureStorage);
+    }
     return b.Build();
 }
 
