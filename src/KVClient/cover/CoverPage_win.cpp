@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "KVClient/cover/CoverFile.h"
 #include "KVClient/cover/DrawingWork.h"
@@ -146,11 +147,12 @@ HPEN ThinPen(const cover::CommonStyle& style) {
 // field, whose data would read wrong) cut to what its box can show; false when it is left out.
 bool DrawnWithin(cover::WorkBudget& work, std::string& text, bool mayCut, const LOGFONTA& font, UINT format,
                  const RECT& box, const cover::DeviceScale& scale) {
+    text.resize(std::strlen(text.c_str()));  // what DrawText reads of it
     const long long setUp = work.FontWork(font);
     bool drawn = work.TakeWhole(setUp + cover::TextWork(text, font, format, box, scale, work.Left() - setUp));
     if (!drawn && mayCut) {
         const std::size_t shown = cover::ShownLength(text, font, format, box, scale);
-        if (shown < std::min(text.size(), text.find('\0'))) {
+        if (shown < text.size()) {
             CutToCharacters(text, shown);
             drawn = work.TakeWhole(setUp + cover::TextWork(text, font, format, box, scale, work.Left() - setUp));
         }
@@ -443,7 +445,7 @@ bool CCoverPage::DrawObject(int classIndex) {
         RECT inner{Clamped(static_cast<long long>(r.left) + style.inset), Clamped(static_cast<long long>(r.top) + style.inset),
                    Clamped(static_cast<long long>(r.right) - style.inset),
                    Clamped(static_cast<long long>(r.bottom) - style.inset)};
-        std::string shown = field ? GetFieldText(text.propertyId) : text.text;
+        std::string shown = field ? GetFieldText(text.propertyId) : std::move(text.text);
         if (DrawnWithin(d.work, shown, !field, text.font, text.format | DT_WORDBREAK, inner, d.scale))
             DrawTextA(dc, shown.c_str(), -1, &inner, text.format | DT_WORDBREAK);
         return true;

@@ -31,7 +31,7 @@ constexpr long long kCellPixel = 16;          // drawing glyph cells, per pixel 
 constexpr long long kPictureObject = 1'000'000;  // a storage opened and a picture loaded
 constexpr long long kPictureByte = 2;            // per byte of the storage
 constexpr long long kPicturePixel = 3;           // stretching it, per pixel of its place on the page
-constexpr long long kFileByte = 2;               // reading the file and its texts
+constexpr long long kFileByte = 4;               // reading the file and copying its texts out
 
 double Dx(long v, const DeviceScale& s) { return v * s.x; }
 double Dy(long v, const DeviceScale& s) { return v * s.y; }
@@ -150,7 +150,7 @@ bool LeadByte(unsigned char c) {
     return lead[c];
 }
 
-// Characters and distinct characters of the text up to its first NUL.
+// Characters and distinct characters of the text.
 struct Characters {
     std::size_t bytes = 0;
     std::size_t count = 0;
@@ -159,7 +159,7 @@ struct Characters {
 
 Characters CountCharacters(std::string_view text) {
     Characters c;
-    c.bytes = std::min(text.size(), text.find('\0'));
+    c.bytes = text.size();
     std::vector<bool> seen(65536, false);
     for (std::size_t i = 0; i < c.bytes; ++i) {
         unsigned code = static_cast<unsigned char>(text[i]);
@@ -252,7 +252,7 @@ long long TextWork(std::string_view text, const LOGFONTA& font, UINT format, con
     };
     // The least the text can ask (all of it double-byte, one glyph repeated) decides without
     // reading every character when that is already more than the caller has.
-    const std::size_t bytes = std::min(text.size(), text.find('\0'));
+    const std::size_t bytes = text.size();
     const long long least = Work(Characters{bytes, (bytes + 1) / 2, bytes ? 1u : 0u});
     return least > limit ? least : Work(CountCharacters(text));
 }
@@ -271,8 +271,7 @@ std::size_t ShownLength(std::string_view text, const LOGFONTA& font, UINT format
     const double lines = (format & DT_SINGLELINE) ? 1 : std::floor(area.rows / em.rows) + 2;
     const double perLine = std::floor(area.width / std::max(1.0, em.columns / 5)) + 3;
     const double bytes = lines * perLine * 2;
-    const std::size_t length = std::min(text.size(), text.find('\0'));
-    return bytes >= static_cast<double>(length) ? length : static_cast<std::size_t>(bytes);
+    return bytes >= static_cast<double>(text.size()) ? text.size() : static_cast<std::size_t>(bytes);
 }
 
 long long FileWork(std::size_t bytes) { return Ns(kFileByte * static_cast<double>(bytes)); }

@@ -48,7 +48,7 @@ ShapeWork LineWork(POINT from, POINT to, int pen, const DeviceScale& scale);
 // every distinct glyph is rasterised at the font's size (also the glyphs that fall outside the box:
 // a huge glyph takes tens of milliseconds and megabytes), and the glyph cells that reach the part
 // of the page where the text shows are drawn. `box` is in logical units as mapped for the page;
-// the text ends at its first NUL, as DrawText with length -1 reads it. A text that asks for more
+// the text is what DrawText draws (with length -1: up to its first NUL). A text that asks for more
 // than `limit` whatever its characters gives that lower figure without reading them all.
 long long TextWork(std::string_view text, const LOGFONTA& font, UINT format, const RECT& box,
                    const DeviceScale& scale, long long limit = LLONG_MAX);
