@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/FaxMsg.h"
+#include "cover/CostlyCovers.h"
 #include "cover/CoverFileBuilder.h"
+#include "cover/PictureStorage.h"
 
 namespace {
 
@@ -34,19 +37,7 @@ Builder& Scribble(Builder& b, int n, unsigned seed) {
     return b;
 }
 
-// `count` objects of one class: the first introduces it, the others refer back to it.
-template <typename Body>
-std::string Repeated(const char* className, int count, Body body) {
-    Builder b;
-    for (int i = 0; i < count; ++i) {
-        if (i == 0)
-            b.NewClass(className);
-        else
-            b.Tag(0x8001);
-        body(b, i);
-    }
-    return b.Build();
-}
+using coverfile::Repeated;
 
 struct Case {
     const char* name;
@@ -61,7 +52,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"one-filled-polygon-of-32767-random-points",
          Repeated("CDrawPoly", 1, [](Builder& b, int) { Scribble(b.Common(Pen(0, 0, 9, 9, 1, true)), 32767, 1); })},
         {"2000-filled-64-point-polygons",
@@ -77,6 +68,12 @@ int main(int argc, char** argv) {
          Repeated("CDrawPoly", 1, [](Builder& b, int) { Scribble(b.Common(Pen(0, 0, 9, 9, 1, false)), 400, 3); })},
         {"designed-busy-cover", coverfile::BusyCover()},
     };
+    // Texts and pictures: the costliest of each kind, and a designed cover full of text.
+    const std::string picture = pictures::StaticPictureStorage();
+    for (coverfile::CostlyCover& c : coverfile::CostlyTexts())
+        cases.push_back({c.name, std::move(c.bytes)});
+    cases.push_back({"1000-page-sized-pictures", coverfile::PageSizedPictures(picture).bytes});
+    cases.push_back({"designed-cover-full-of-text", coverfile::DesignedTextCover(picture)});
     for (const Case& c : cases) {
         const std::string cover = folder + "\\" + c.name + ".cpe";
         FILE* f = std::fopen(cover.c_str(), "wb");

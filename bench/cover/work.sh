@@ -21,7 +21,7 @@ out=$(wine_cmd wine "$build/bench/cover/cover_work_bench.exe" "$(winpath "$work"
 echo "Cover pages that ask for the slowest drawing, one page each (draw, read back, G4 TIFF):"
 [ -n "$out" ] || { echo "  cover_work_bench failed"; exit 1; }
 echo "$out" | awk '{
-  printf "  %-44s %7.3f s per page (file %d bytes, goal under a second): %s\n", $1, $2, $3,
+  printf "  %-50s %7.3f s per page (file %d bytes, goal under a second): %s\n", $1, $2, $3,
     ($2 + 0 < 1) ? "met" : "BEHIND (slower)"
   if ($2 + 0 >= 1) behind = 1 }
   END { exit behind }'

@@ -59,6 +59,16 @@ public:
         std::strncpy(f.lfFaceName, face, LF_FACESIZE - 1);
         return Bytes(std::string(reinterpret_cast<const char*>(&f), sizeof f));
     }
+    Builder& Font(const LOGFONTA& f) { return Bytes(std::string(reinterpret_cast<const char*>(&f), sizeof f)); }
+    // Text object data after the common bytes, in a font of the test's own.
+    Builder& Text(const LOGFONTA& font, const std::string& text, UINT format = DT_LEFT) {
+        return Font(font).U32(format).Counted(text).U32(RGB(0, 0, 0)).Counted("");
+    }
+    // An OLE object's data after the common bytes: its nested item, then the storage's bytes.
+    Builder& Picture(const std::string& storage) {
+        Bytes(std::string(8, '\0')).U16(0xFFFF).U16(1).U16(4).Bytes("Item").Bytes(std::string(18, '\0'));
+        return U32(static_cast<std::uint32_t>(storage.size())).Bytes(storage);
+    }
     // Text object data after the common bytes.
     Builder& Text(const std::string& text, UINT format = DT_LEFT, LONG height = -40) {
         return Font(height).U32(format).Counted(text).U32(RGB(0, 0, 0)).Counted("");

@@ -14,8 +14,11 @@
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/DrawingWork.h"
 #include "KVClient/cover/FaxMsg.h"
+#include "cover/CostlyCovers.h"
 #include "cover/CoverFileBuilder.h"
 #include "cover/CoverPageView.h"
+#include "cover/DrawCalls.h"
+#include "cover/PictureStorage.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -252,6 +255,125 @@ TEST_F(CoverRobustness, TheDrawingWorkOfAFileIsBounded) {
         SCOPED_TRACE(k);
         const Style s = cell(k);
         EXPECT_EQ(grid.BlackNear(rectX(s.left + 5), rectY(s.top - 5), 2), k < 1000);
+    }
+}
+
+// Texts and pictures take their share of the page's budget too: each whole text, field or picture
+// as it is, a text of the file cut to what its box can show, or left out.
+TEST_F(CoverRobustness, TheDrawingWorkOfTextAndPicturesIsBounded) {
+    const RECT page{0, 0, 813, 1056}, title{20, 20, 790, 90}, line{60, 150, 790, 180}, body{60, 700, 790, 1000};
+    const auto Fits = [](long long work, int copies) {
+        cover::WorkBudget budget;
+        for (int i = 0; i < copies; ++i)
+            if (!budget.TakeWhole(work))
+                return i;
+        return copies;
+    };
+    using coverfile::Kanji;
+    using coverfile::Look;
+    using coverfile::Words;
+    // What a designer puts on a page fits forty times over; the platform's slow texts do not fit a
+    // page a few hundred times.
+    const struct {
+        const char* what;
+        long long work;
+        bool designed;
+    } texts[] = {
+        {"bold title", cover::TextWork("Facsimile Transmission", Look(-60, FW_BOLD), DT_CENTER, title, kFine), true},
+        {"a line of 40 kanji in a Mincho face",
+         cover::TextWork(Kanji(40), Look(-20, FW_NORMAL, false, 0, "MS Mincho"), 0, line, kFine), true},
+        {"a turned word", cover::TextWork("URGENT", Look(-30, FW_BOLD, false, 900), DT_NOCLIP, line, kFine), true},
+        {"comments of 1,000 characters", cover::TextWork(Words(1000), Look(-14), DT_WORDBREAK, body, kFine), true},
+        {"63,000 characters at height 8 over the page",
+         cover::TextWork(Words(63000), Look(-8), DT_WORDBREAK, page, kFine), false},
+        {"a page-sized text at height 2048", cover::TextWork("WMWMWMWM", Look(-2048), DT_WORDBREAK, page, kFine), false},
+        {"1,000 distinct kanji at height 40",
+         cover::TextWork(Kanji(1000), Look(-40, FW_NORMAL, false, 0, "MS Mincho"), DT_WORDBREAK, page, kFine), false},
+        {"a huge bold italic text", cover::TextWork("WgWgWgWg", Look(-1500, FW_HEAVY, true), DT_WORDBREAK, page, kFine),
+         false},
+        {"a page-sized picture", cover::PictureWork(page, 8700, kFine), false},
+    };
+    for (const auto& c : texts) {
+        if (c.designed)
+            EXPECT_EQ(40, Fits(c.work, 40)) << c.what;
+        else
+            EXPECT_LT(Fits(c.work, 1000), 250) << c.what;
+    }
+    // One text of 1,000 distinct kanji at height 2048 asks for gigabytes of glyphs; cut to what its
+    // box shows, it fits, and stays whole characters.
+    const std::string bomb = Kanji(1000);
+    const LOGFONTA huge = Look(-2048, FW_NORMAL, false, 0, "MS Mincho");
+    EXPECT_EQ(0, Fits(cover::TextWork(bomb, huge, DT_WORDBREAK, page, kFine), 1));
+    const std::size_t shown = cover::ShownLength(bomb, huge, DT_WORDBREAK, page, kFine);
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(0u, shown % 2);
+    EXPECT_EQ(1, Fits(cover::TextWork(bomb.substr(0, shown), huge, DT_WORDBREAK, page, kFine), 1));
+    EXPECT_EQ(bomb.size(), cover::ShownLength(bomb, Look(-20), DT_WORDBREAK, page, kFine)) << "all of it can show";
+    // A font met again costs nothing to set up.
+    cover::WorkBudget fonts;
+    EXPECT_GT(fonts.FontWork(Look(-20)), 0);
+    fonts.FontUsed(Look(-20));
+    EXPECT_EQ(0, fonts.FontWork(Look(-20)));
+    EXPECT_GT(fonts.FontWork(Look(-21)), 0);
+}
+
+// The real render with its text and picture drawing calls counted.
+class CoverDrawCalls : public CoverRobustness {
+protected:
+    int Render(const std::string& bytes) {
+        const std::string path = dir_.File("costly.cpe");
+        EXPECT_TRUE(testenv::WriteFileBytes(path, bytes));
+        job_.coverPagePath = path;
+        calls_.Clear();
+        CCoverPage cover;
+        return cover.Render(job_, dir_.File("costly.tif").c_str(), true);
+    }
+    drawcalls::DrawCalls calls_;
+    const std::string picture_ = pictures::StaticPictureStorage();
+};
+
+TEST_F(CoverDrawCalls, ADesignedCoversTextsFieldsAndPictureAreDrawnWhole) {
+    ASSERT_TRUE(calls_.Hooked());
+    ASSERT_FALSE(picture_.empty());
+    using coverfile::Words;
+    job_.recipientName = "Recipient & Co";
+    job_.recipientFaxNumber = "+81 3 1234 5678";
+    job_.recipientCompany = "Company";
+    job_.senderRealName = "Sender";
+    job_.subject = "Subject";
+    job_.comments = Words(1000);
+    ASSERT_EQ(CCoverPage::kRendered, Render(coverfile::DesignedTextCover(picture_)));
+    std::vector<std::string> expected;
+    for (const auto& t : coverfile::DesignedTexts())
+        expected.push_back(t.text);
+    for (const char* field : {"Recipient && Co", "+81 3 1234 5678", "Company", "Sender", "Subject"})
+        expected.push_back(field);
+    expected.push_back(job_.comments);
+    EXPECT_EQ(expected, calls_.Calls().shown);
+    EXPECT_EQ(1, calls_.Calls().pictures);
+}
+
+// Each file of a kind the platform draws slowly, generated here: a small part of its texts or
+// pictures is drawn; one text of 1,000 distinct kanji at height 2048, which would ask for gigabytes
+// of glyphs, is cut to what its box shows.
+TEST_F(CoverDrawCalls, CostlyTextsAndPicturesAreDrawnInPart) {
+    ASSERT_TRUE(calls_.Hooked());
+    ASSERT_FALSE(picture_.empty());
+    const std::string bomb = coverfile::Kanji(1000);
+    std::vector<coverfile::CostlyCover> costly = coverfile::CostlyTexts();
+    costly.push_back(coverfile::PageSizedPictures(picture_));
+    for (const auto& c : costly) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CCoverPage::kRendered, Render(c.bytes));
+        const drawcalls::Record& drawn = calls_.Calls();
+        if (c.objects == 1) {
+            ASSERT_EQ(1, drawn.texts);
+            EXPECT_LT(drawn.characters, 200u) << "cut to what its box can show";
+            EXPECT_EQ(bomb.substr(0, drawn.characters), drawn.shown.front());
+        } else {
+            EXPECT_LT(drawn.texts + drawn.pictures, 250);
+            EXPECT_LT(drawn.characters, 250u * 63000u);
+        }
     }
 }
 

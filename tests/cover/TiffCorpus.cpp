@@ -12,6 +12,7 @@
 
 #include "KVClient/cover/CoverPage.h"
 #include "KVClient/cover/FaxMsg.h"
+#include "cover/CostlyCovers.h"
 #include "cover/CoverFileBuilder.h"
 #include "platform/Tiff32/Tiff32.h"
 #include "platform/tiff/TiffWriter.h"
@@ -271,6 +272,100 @@ bool RenderedDisc() {
     return std::fclose(probes) == 0;
 }
 
+// A designed cover full of text rendered into a TIFF, beside the same texts, fields, frame and
+// rules drawn straight with GDI on a page set up as the renderer sets up the fine page (813 x 1056
+// logical units mapped onto 1728 x 2156 pixels, rectangles centred on the page), so that a text
+// cut or left out by the drawing budget shows as pixels that differ.
+bool RenderedDesignedText() {
+    const std::string cover = In("designed-text-fine.cpe");
+    const std::string bytes = coverfile::DesignedTextCover("");
+    if (!WriteBytes(cover, "", Bytes(bytes.begin(), bytes.end())))
+        return false;
+    CFaxMsg job;
+    job.recipientName = "Recipient & Co";
+    job.recipientFaxNumber = "+81 3 1234 5678";
+    job.recipientCompany = "Company";
+    job.senderRealName = "Sender";
+    job.subject = "Subject";
+    job.comments = coverfile::Words(1000);
+    job.coverPagePath = cover;
+    CCoverPage render;
+    if (render.Render(job, In("designed-text-fine.tif").c_str(), true) != CCoverPage::kRendered)
+        return false;
+
+    const int width = 1728, height = 2156;
+    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    HDC dc = CreateCompatibleDC(display);
+    HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 813, 1056, nullptr);
+    SetViewportExtEx(dc, width, height, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    const auto Place = [](const coverfile::Style& s) {
+        return RECT{std::abs(s.left + 406), std::abs(s.top - 528), std::abs(s.right + 406), std::abs(s.bottom - 528)};
+    };
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    RECT frame = Place(coverfile::Style{-400, 520, 400, -520});
+    Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+    for (const int y : {390, -310}) {
+        const RECT rule = Place(coverfile::Style{-380, y, 380, y});
+        MoveToEx(dc, rule.left, rule.top, nullptr);
+        LineTo(dc, rule.right, rule.bottom);
+    }
+    const auto Text = [&](LOGFONTA font, const std::string& text, const coverfile::Style& box, UINT format) {
+        font.lfCharSet = DEFAULT_CHARSET;
+        HFONT f = CreateFontIndirectA(&font);
+        HGDIOBJ oldFont = SelectObject(dc, f);
+        RECT r = Place(box);
+        DrawTextA(dc, text.c_str(), -1, &r, format | DT_WORDBREAK);
+        SelectObject(dc, oldFont);
+        DeleteObject(f);
+    };
+    for (const coverfile::DesignedText& t : coverfile::DesignedTexts())
+        Text(t.font, t.text, t.box, t.format);
+    // The fields as the job fills them; an ampersand between blanks is doubled to be drawn.
+    const std::string fields[] = {"Recipient && Co", job.recipientFaxNumber, job.recipientCompany,
+                                  job.senderRealName, job.subject, job.comments};
+    const std::vector<coverfile::DesignedField> places = coverfile::DesignedFields();
+    for (std::size_t i = 0; i < places.size(); ++i)
+        Text(coverfile::Look(-14), fields[i], places[i].box, DT_LEFT);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectObject(dc, old);
+
+    Page page = Blank(width, height);
+    const std::size_t stride = (width + 31) / 32 * 4;
+    std::vector<std::uint8_t> rows(stride * height);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = -height;  // top row first
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    const int read = GetDIBits(dc, bitmap, 0, height, rows.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteDC(display);
+    if (read != height)
+        return false;
+    // Colour 0 of the table GetDIBits writes is black, as on the renderer's page.
+    for (int y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < page.RowBytes(); ++i)
+            page.bits[y * page.RowBytes() + i] = static_cast<std::uint8_t>(~rows[stride * y + i]);
+    WritePbm("designed-text-fine.pbm", page);
+    Manifest("designed-text-fine.tif", "designed-text-fine.pbm", width, height, 204, 196, "g4");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +423,7 @@ int main(int argc, char** argv) {
     ok &= RenderedCover("cover-fine", true);
     ok &= RenderedCover("cover-normal", false);
     ok &= RenderedDisc();
+    ok &= RenderedDesignedText();
     std::fclose(g_manifest);
     std::printf(ok ? "corpus written\n" : "corpus FAILED\n");
     return ok ? 0 : 1;

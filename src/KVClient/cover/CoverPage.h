@@ -22,7 +22,9 @@ public:
     // platform's time grows with a shape's rows, crossings and pen (not its points), so a shared
     // cover file could otherwise hold every client that previews or sends it. Each shape is
     // weighed against the page's budget (DrawingWork.h) and drawn as it is, with a one-pixel pen,
-    // as a one-pixel outline, or not at all; objects beyond the page's count are not drawn.
+    // as a one-pixel outline, or not at all; a text as it is, cut to what its box can show, or not
+    // at all; a field or a picture as it is or not at all (a field cut would show the job's data
+    // wrong); objects beyond the page's count are not drawn.
     static constexpr int kMaxObjectsPerPage = 1000;
 
     static constexpr int kPageWidth = 1728;

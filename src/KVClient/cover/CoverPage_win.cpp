@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "KVClient/cover/CoverFile.h"
 #include "KVClient/cover/DrawingWork.h"
@@ -17,6 +18,7 @@
 #include "KVClient/cover/FieldText.h"
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/StringSearch.h"
 #include "owl/GdiHandles.h"
 #include "owl/Scoped.h"
@@ -141,6 +143,25 @@ HPEN ThinPen(const cover::CommonStyle& style) {
     return pen ? pen : CreatePen(PS_SOLID, 0, style.penColour);
 }
 
+// Charges a text's drawing to the page's budget: as it is, else (a text of the file, never a
+// field, whose data would read wrong) cut to what its box can show; false when it is left out.
+bool DrawnWithin(cover::WorkBudget& work, std::string& text, bool mayCut, const LOGFONTA& font, UINT format,
+                 const RECT& box, const cover::DeviceScale& scale) {
+    text.resize(std::strlen(text.c_str()));  // what DrawText reads of it
+    const long long setUp = work.FontWork(font);
+    bool drawn = work.TakeWhole(setUp + cover::TextWork(text, font, format, box, scale, work.Left() - setUp));
+    if (!drawn && mayCut) {
+        const std::size_t shown = cover::ShownLength(text, font, format, box, scale);
+        if (shown < text.size()) {
+            CutToCharacters(text, shown);
+            drawn = work.TakeWhole(setUp + cover::TextWork(text, font, format, box, scale, work.Left() - setUp));
+        }
+    }
+    if (drawn)
+        work.FontUsed(font);
+    return drawn;
+}
+
 void DrawEmbedded(HDC dc, const cover::OleObject& object, const RECT& place) {
     if (object.size == 0)
         return;
@@ -254,6 +275,7 @@ int CCoverPage::DrawPage(const CFaxMsg& job, bool fine, std::vector<std::uint8_t
     d.height = fine ? kFineRows : kNormalRows;
     if (!ReadWholeFile(job.coverPagePath.c_str(), d.file) || d.file.size() < cover::kHeaderSize)
         return kCannotOpen;
+    d.work.TakeWhole(cover::FileWork(d.file.size()));  // at most a small share of the page's budget
 
     d.display.Reset(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
     if (d.display)
@@ -423,17 +445,19 @@ bool CCoverPage::DrawObject(int classIndex) {
         RECT inner{Clamped(static_cast<long long>(r.left) + style.inset), Clamped(static_cast<long long>(r.top) + style.inset),
                    Clamped(static_cast<long long>(r.right) - style.inset),
                    Clamped(static_cast<long long>(r.bottom) - style.inset)};
-        const std::string shown = field ? GetFieldText(text.propertyId) : text.text;
-        DrawTextA(dc, shown.c_str(), -1, &inner, text.format | DT_WORDBREAK);
+        std::string shown = field ? GetFieldText(text.propertyId) : std::move(text.text);
+        if (DrawnWithin(d.work, shown, !field, text.font, text.format | DT_WORDBREAK, inner, d.scale))
+            DrawTextA(dc, shown.c_str(), -1, &inner, text.format | DT_WORDBREAK);
         return true;
     }
     case cover::kOleObj: {
         cover::OleObject object;
         if (!cover::ReadOleObject(d.reader, object))
             return false;
-        if (d.ole.Ready())
-            DrawEmbedded(dc, object, r);
-        else if (Allowed(cover::RectangleWork(r, filled, penPixels, d.scale)))
+        if (d.ole.Ready()) {
+            if (d.work.TakeWhole(cover::PictureWork(r, object.size, d.scale)))
+                DrawEmbedded(dc, object, r);
+        } else if (Allowed(cover::RectangleWork(r, filled, penPixels, d.scale)))
             Rectangle(dc, r.left, r.top, r.right, r.bottom);
         return true;
     }
