@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/TestEnv.h"  // UnixPath, for the paths in the words
+
 namespace testenv {
 
-// The Unix path that Wine maps a Windows path to ("" when there is none).
-std::string UnixPath(const std::string& windowsPath);
-
-// Runs linux_side.py with the words (Windows paths in them as UnixPath gives them) and waits for it
+// Runs linux_side.py with the words (paths in them as UnixPath gives them; no quotes) and waits for it
 // to finish, within a generous limit; true when it did its work. The actions:
 //   overwrite PATH FROM_END LENGTH keeptime|newtime   LENGTH bytes "X" at FROM_END before the end;
 //                                                      keeptime puts the last-write time back

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Changes a file as a Linux process, which Windows sharing does not stop (support/LinuxSide.h).
-Usage: linux_side.py DONE ACTION ARGS...; writes "ok" or the error into DONE when finished."""
+Usage: linux_side.py ACTION ARGS...; exits 0 when done, else 1 with the reason on stderr."""
 import os
 import sys
 
@@ -29,15 +29,11 @@ ACTIONS = {
 
 
 def main():
-    done, action, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+    action, args = sys.argv[1], sys.argv[2:]
     try:
         ACTIONS[action](*args)
-        result = "ok"
-    except Exception as e:  # the test reads the reason
-        result = "%s: %s" % (type(e).__name__, e)
-    with open(done + ".tmp", "w") as f:
-        f.write(result)
-    os.replace(done + ".tmp", done)
+    except Exception as e:
+        sys.exit("%s: %s" % (type(e).__name__, e))
 
 
 main()
