@@ -175,24 +175,38 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
     }
 }
 
-// A server that closes every connection before its greeting, or a port nobody listens on, fails
-// every queued fax the same way: the flush makes one connection attempt and opens one notice, for
-// the first fax, and the whole queue stays as it was, without a lock.
+// A server that fails every queued fax the same way (it closes every connection before its
+// greeting, nobody listens on its port, it refuses MAIL, says 421 at MAIL or RCPT, or drops the
+// connection at MAIL): the flush makes one connection attempt and opens one notice, for the first
+// fax, and the whole queue stays as it was, without a lock.
 TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue) {
     struct Case {
         const char* name;
-        bool closes;  // the scripted server that closes at once, else a refused port
+        const char* scenario;  // the scripted server, else a refused port
+        int faxes;
     };
-    const Case cases[] = {{"a server that closes at once", true}, {"a refused port", false}};
+    const Case cases[] = {
+        {"a server that closes at once", "closeatonce2", 300},
+        {"a refused port", nullptr, 300},
+        {"MAIL refused: authentication required", "mail530", 20},
+        {"421 at MAIL", "mail421", 20},
+        {"the connection dropped at MAIL", "maildrop", 20},
+        {"MAIL refused after a second", "mail550late", 20},
+        {"421 at RCPT", "rcpt421", 20},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
         ClientWorld world(root.Path());
-        WriteSmtpIni(world, c.closes ? peer::ScriptedPort("closeatonce") : peer::RefusedPort());
+        WriteSmtpIni(world, c.scenario ? peer::ScriptedPort(c.scenario) : peer::RefusedPort());
+        // The closing server counts its connections itself; the others count those of this EHLO name.
+        const bool closing = c.scenario && std::string(c.scenario) == "closeatonce2";
+        const std::string counter = closing ? "closeatonce2" : peer::CountedHeloName("app-failing");
+        world.Set("Domain", "HeloDomainName", counter);
         const std::string address = peer::UniqueAddress("app-failing");
         std::vector<std::string> names;
         std::string first;
-        for (int i = 1; i <= 300; ++i) {
+        for (int i = 1; i <= c.faxes; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "FXG%09d.MSG", i);
             names.push_back(name);
@@ -200,7 +214,7 @@ TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue)
             if (i == 1)
                 first = path;
         }
-        const int connections = peer::ScriptedConnections("closeatonce");
+        const int connections = peer::ScriptedConnections(counter);
 
         ClientProcess client;
         ASSERT_TRUE(client.Start(world));
@@ -210,8 +224,8 @@ TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue)
         const auto notices = DialogsOf(client.Pid());
         ASSERT_EQ(1u, notices.size());
         EXPECT_EQ(first, NoticeQueuedFile(notices[0].first));
-        if (c.closes) {
-            EXPECT_EQ(1, peer::ScriptedConnections("closeatonce") - connections);
+        if (c.scenario) {
+            EXPECT_EQ(1, peer::ScriptedConnections(counter) - connections);
         }
         std::vector<std::string> queued = FileNames(world.queue, "FXG*.MSG");
         std::sort(queued.begin(), queued.end());

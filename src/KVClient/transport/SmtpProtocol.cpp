@@ -269,9 +269,10 @@ void SmtpProtocol::EndSession() {
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
         if (MainPaneLink* link = GetMainPaneLink())
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
-        // Failing before the message's own part (no server, no greeting, TLS, the certificate,
-        // AUTH), every other queued message would fail alike: the run ends, they stay queued.
-        stopRun_ = !dialogue_.MessageReached();
+        // Failing before the server took the sender (no server, no greeting, TLS, the certificate,
+        // AUTH, MAIL), or told by 421 that the server closes, every other queued message would
+        // fail alike: the run ends, they stay queued.
+        stopRun_ = dialogue_.FailsEveryMessage();
     }
     // The next message starts from the window's message loop: a message that fails at once (one
     // without a delivery address) would otherwise end here again one level deeper, once per file.
