@@ -175,11 +175,24 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
     }
 }
 
+// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
+// its first, before the transcript: "ほかに<n>件のFaxが送信を待っています。この通知を閉じると送信さ
+// れます。" in code page 932.
+std::string WaitingText(size_t others) {
+    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
+           "\x8c\x8f\x82\xcc" "Fax"
+           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+           "\r\n\r\n--Partial Session Transcript--\r\n";
+}
+
 // A server that fails every queued fax the same way (it closes every connection before its
 // greeting, nobody listens on its port, it refuses MAIL, says 421 at MAIL or RCPT, or drops the
 // connection at MAIL): the flush makes one connection attempt and opens one notice, for the first
-// fax, and the whole queue stays as it was, without a lock.
+// fax, which says how many others wait for it, and the whole queue stays as it was, without a lock.
 TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue) {
+    constexpr int kNoticeText = 1280;
     struct Case {
         const char* name;
         const char* scenario;  // the scripted server, else a refused port
@@ -224,6 +237,8 @@ TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue)
         const auto notices = DialogsOf(client.Pid());
         ASSERT_EQ(1u, notices.size());
         EXPECT_EQ(first, NoticeQueuedFile(notices[0].first));
+        const std::string text = testenv::ItemText(notices[0].first, kNoticeText);
+        EXPECT_NE(std::string::npos, text.find(WaitingText(c.faxes - 1))) << text;
         if (c.scenario) {
             EXPECT_EQ(1, peer::ScriptedConnections(counter) - connections);
         }

@@ -493,8 +493,8 @@ TEST_F(SmtpDelivery, MessagesThatEachFailAtOnceGoOnAtTheSameStackDepth) {
 
 // A failure every queued message would meet in the same way (no server, no connection, no
 // greeting, TLS or the certificate refused, AUTH refused, MAIL refused or unanswered, the server
-// closing with 421 at any step) ends the run with its one notice after one connection attempt;
-// every file stays queued and none keeps a lock.
+// closing with 421 at any step) ends the run with its one notice after one connection attempt; the
+// notice says how many other faxes wait for it; every file stays queued and none keeps a lock.
 TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
     struct Case {
         const char* name;
@@ -531,6 +531,14 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         {"RCPT answered by 421", "localhost", peer::ScriptedPort("rcpt421"), "10", peer::kPassword, false, true},
     };
     const std::vector<std::string> paths = QueueMany(300, "fax@peer.test");
+    // Under the notice's first line: "ほかに299件のFaxが送信を待っています。この通知を閉じると送信さ
+    // れます。" in code page 932, then the transcript.
+    const std::string waiting =
+        "\r\n\x82\xd9\x82\xa9\x82\xc9" "299" "\x8c\x8f\x82\xcc" "Fax"
+        "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+        "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+        "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+        "\r\n\r\n--Partial Session Transcript--\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put("MailServer", "Server", c.server);
@@ -556,6 +564,8 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         EXPECT_EQ(link_.notices.size(), 1u);
         if (!link_.notices.empty()) {
             EXPECT_EQ(link_.notices[0].file, paths[0]);
+            const std::string& text = link_.notices[0].text;
+            EXPECT_NE(text.find(waiting), std::string::npos) << text;
         }
         if (c.counted) {
             EXPECT_EQ(peer::ScriptedConnections(counter) - connections, 1);

@@ -1,5 +1,6 @@
 #include "KVClient/transport/SmtpProtocol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "KVClient/foundation/FileFunctions.h"
@@ -235,8 +236,14 @@ void SmtpProtocol::End() {
     EndSession();
 }
 
-std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines) {
+std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines,
+                                     size_t waiting) {
     std::string text = Format(IDS_SMTP_NOTICE_HEAD, server.c_str());
+    if (waiting) {
+        // Right under the failure's first line, where the notice opens: the transcript scrolls.
+        const size_t firstLineEnd = std::min(text.find("\r\n"), text.size());
+        text.insert(firstLineEnd, "\r\n" + Format(IDS_SMTP_NOTICE_WAITING, static_cast<int>(waiting)));
+    }
     for (std::string line : lastLines) {
         CutToCharacters(line, kNoticeLineLength);
         for (int i = 0; i < 2; ++i) {  // the time stamp, then the socket and session numbers
@@ -265,14 +272,16 @@ void SmtpProtocol::EndSession() {
     } else {
         Log(Format(IDS_SMTP_FAILURE, session_.ByteCounter()));
         lock_.Release();
-        const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines));
-        const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
-        if (MainPaneLink* link = GetMainPaneLink())
-            link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
         // Failing before the server took the sender (no server, no greeting, TLS, the certificate,
         // AUTH, MAIL), or told by 421 that the server closes, every other queued message would
-        // fail alike: the run ends, they stay queued.
+        // fail alike: the run ends, they stay queued, and the notice says they wait for it.
         stopRun_ = dialogue_.FailsEveryMessage();
+        MainPaneLink* link = GetMainPaneLink();
+        const size_t waiting = stopRun_ && link ? link->QueuedFiles().size() : 0;
+        const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines), waiting);
+        const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
+        if (link)
+            link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
     }
     // The next message starts from the window's message loop: a message that fails at once (one
     // without a delivery address) would otherwise end here again one level deeper, once per file.

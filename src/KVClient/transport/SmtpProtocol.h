@@ -59,8 +59,10 @@ public:
     bool LastSucceeded() const { return lastSucceeded_; }
     const SmtpDialogue& Dialogue() const { return dialogue_; }
 
-    // The delivery-failure notice's text from transcript lines as the list shows them.
-    static std::string NoticeText(const std::string& server, const std::vector<std::string>& lastLines);
+    // The delivery-failure notice's text from transcript lines as the list shows them; other
+    // faxes that the run leaves queued (waiting) are counted under its first line.
+    static std::string NoticeText(const std::string& server, const std::vector<std::string>& lastLines,
+                                  size_t waiting = 0);
 
 private:
     bool TakeNextQueuedFile();
