@@ -301,7 +301,12 @@ void SmtpProtocol::OnNextMessage() {
     if (running_)
         FinishRun();
     else
-        window_.CloseRun();  // nothing was queued
+        CloseRun();  // nothing was queued
+}
+
+void SmtpProtocol::CloseRun() {
+    closed_ = true;
+    window_.CloseRun();
 }
 
 void SmtpProtocol::FinishRun() {
@@ -314,7 +319,7 @@ void SmtpProtocol::FinishRun() {
     ForgetRunSettings();
     session_.OnReset(0);
     session_.StopTicks();
-    window_.CloseRun();
+    CloseRun();
     MainPaneLink* link = GetMainPaneLink();
     if (!link)
         return;
@@ -333,6 +338,12 @@ void SmtpProtocol::CancelSession() {
         if (ShowMessageBox(nullptr, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
+    StopRun();
+}
+
+void SmtpProtocol::StopRun() {
+    if (closed_)
+        return;  // an exit while the Disconnect question was open has already stopped it
     running_ = false;
     nextDue_ = false;
     stopRun_ = false;
@@ -340,9 +351,12 @@ void SmtpProtocol::CancelSession() {
     session_.SetOver(true);
     dialogue_.ForgetPassword();
     session_.CloseUploadFile();
+    // Reset at once: a message cut short gets no terminator, so the server drops it; it stays queued.
+    session_.CloseSocket();
+    lock_.Release();
     session_.StopTicks();
     session_.OnReset(0);
-    window_.CloseRun();
+    CloseRun();
 }
 
 void SmtpProtocol::ReportSocketError(int error, const char* context, bool end) {
