@@ -200,19 +200,22 @@ std::vector<std::string> AcceptedFor(const char* scenario, const std::string& ad
     return accepted;
 }
 
-// Exit chosen in the tray menu while a run sends a long queue ends the run and the client within a
-// few seconds, whatever the server does (it takes each fax after a second, or never says a word):
-// no connection after it, the fax in flight stays queued unless the server's reply to it was read,
-// no lock is left, and no delivered fax is sent again.
+// Exit chosen in the tray menu (or its command posted by another program) while a run sends a long
+// queue ends the run and the client within a few seconds, whatever the server does (it takes each
+// fax after a second, or never says a word): no connection after it, the fax in flight stays
+// queued unless the server's reply to it was read, no lock is left, and no delivered fax is sent
+// again.
 TEST(TrayMenu, ExitDuringARunEndsTheRunAndTheClient) {
     constexpr int kFaxes = 300;
     struct Case {
         const char* name;
         const char* scenario;
         size_t sentBeforeExit;  // faxes the server has taken when Exit is chosen
+        bool menu;              // chosen in the tray menu, else the command posted
     };
-    const Case cases[] = {{"a server that takes each fax after a second", "slowdata", 3},
-                          {"a server that never says a word", "silent", 0}};
+    const Case cases[] = {{"a server that takes each fax after a second", "slowdata", 3, true},
+                          {"a server that never says a word", "silent", 0, true},
+                          {"the command posted, a server that takes each fax after a second", "slowdata", 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int port = peer::ScriptedPort(c.scenario);
@@ -245,10 +248,14 @@ TEST(TrayMenu, ExitDuringARunEndsTheRunAndTheClient) {
             Sleep(2000);  // connected, waiting for the greeting
         }
 
-        HWND menu = OpenTrayMenu(client);
-        ASSERT_NE(nullptr, menu);
-        EXPECT_EQ(std::set<UINT>{}, GreyedItems(menu)) << "Exit can be chosen during the run";
-        ClickMenuItem(client, menu, kExitClient);
+        if (c.menu) {
+            HWND menu = OpenTrayMenu(client);
+            ASSERT_NE(nullptr, menu);
+            EXPECT_EQ(std::set<UINT>{}, GreyedItems(menu)) << "Exit can be chosen during the run";
+            ClickMenuItem(client, menu, kExitClient);
+        } else {
+            client.Command(kExitClient);
+        }
         const int connections = peer::ScriptedConnections(counter);
         EXPECT_TRUE(client.WaitExit(10000)) << "the client ends within 10 s of Exit";
         Sleep(3000);
