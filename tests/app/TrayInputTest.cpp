@@ -1,7 +1,8 @@
 // The tray icon as the shell reports it to the client (its callback message with the mouse
 // messages of a click), and its menu worked with real key presses: which items are greyed while a
 // window of the client is open (read from the drawn menu: Wine answers no menu query about
-// another process's menu), and what the toggle, Properties and About do when clicked.
+// another process's menu), what the toggle, Properties and About do when clicked, and Exit chosen
+// while an SMTP run sends.
 #include <gtest/gtest.h>
 #include <windows.h>
 

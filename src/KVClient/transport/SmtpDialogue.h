@@ -69,9 +69,8 @@ public:
     // itself. Everything up to MAIL is the same for every message of a run (the sender comes from
     // the settings): a failure before MAIL's acceptance would meet every queued message.
     bool MessageReached() const { return messageReached_; }
-    // The server said 421: it is closing the channel, whatever the step.
-    bool ServerClosing() const { return closing_; }
-    // The failure that ended this connection would meet every other queued message as well.
+    // The failure that ended this connection would meet every other queued message as well: it
+    // came before the message was reached, or the server said 421 (it closes the channel).
     bool FailsEveryMessage() const { return !messageReached_ || closing_; }
     bool EhloMode() const { return ehloMode_; }
     bool CramOffered() const { return cram_; }
