@@ -40,6 +40,7 @@ A client whose EHLO or HELO name starts with "count-" is counted by that name, w
 scenario: DIR/<name>.count holds how many connections greeted with it, so tests that run at the
 same time against the same scenario do not change each other's counts.
 """
+import glob
 import os
 import socket
 import socketserver
@@ -266,10 +267,16 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
              "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550",
-             "closeatonce", "neverasked", "closeatonce2", "mail530", "mail421", "maildrop", "mail550late", "rcpt421", "slowdata",
-             "failonce"]
+             "closeatonce", "neverasked", "closeatonce2", "mail530", "mail421", "maildrop", "mail550late", "rcpt421",
+             "slowdata", "failonce"]
     for name in COUNTED:
         write_count(name)  # a count left by an earlier run would mislead
+    # Nor should what an earlier run took, counted by name or armed (the folder stays between runs).
+    for left in glob.glob(DIR + "/count-*.count") + glob.glob(DIR + "/*.accepted") + [DIR + "/failonce.arm"]:
+        try:
+            os.remove(left)
+        except OSError:
+            pass
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
