@@ -348,24 +348,51 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
     }
 }
 
-// A server that closes every connection before its greeting, or a port nobody listens on, fails
-// every queued fax the same way: the flush makes one connection attempt and opens one notice, for
-// the first fax, and the whole queue stays as it was, without a lock.
+// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
+// its first, before the transcript: "ほかに<n>件のFaxが送信を待っています。この通知を閉じると送信さ
+// れます。" in code page 932.
+std::string WaitingText(size_t others) {
+    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
+           "\x8c\x8f\x82\xcc" "Fax"
+           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+           "\r\n\r\n--Partial Session Transcript--\r\n";
+}
+
+// A server that fails every queued fax the same way (it closes every connection before its
+// greeting, nobody listens on its port, it refuses MAIL, says 421 at MAIL or RCPT, or drops the
+// connection at MAIL): the flush makes one connection attempt and opens one notice, for the first
+// fax, which says how many others wait for it, and the whole queue stays as it was, without a lock.
 TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue) {
+    constexpr int kNoticeText = 1280;
     struct Case {
         const char* name;
-        bool closes;  // the scripted server that closes at once, else a refused port
+        const char* scenario;  // the scripted server, else a refused port
+        int faxes;
     };
-    const Case cases[] = {{"a server that closes at once", true}, {"a refused port", false}};
+    const Case cases[] = {
+        {"a server that closes at once", "closeatonce2", 300},
+        {"a refused port", nullptr, 300},
+        {"MAIL refused: authentication required", "mail530", 20},
+        {"421 at MAIL", "mail421", 20},
+        {"the connection dropped at MAIL", "maildrop", 20},
+        {"MAIL refused after a second", "mail550late", 20},
+        {"421 at RCPT", "rcpt421", 20},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
         ClientWorld world(root.Path());
-        WriteSmtpIni(world, c.closes ? peer::ScriptedPort("closeatonce") : peer::RefusedPort());
+        WriteSmtpIni(world, c.scenario ? peer::ScriptedPort(c.scenario) : peer::RefusedPort());
+        // The closing server counts its connections itself; the others count those of this EHLO name.
+        const bool closing = c.scenario && std::string(c.scenario) == "closeatonce2";
+        const std::string counter = closing ? "closeatonce2" : peer::CountedHeloName("app-failing");
+        world.Set("Domain", "HeloDomainName", counter);
         const std::string address = peer::UniqueAddress("app-failing");
         std::vector<std::string> names;
         std::string first;
-        for (int i = 1; i <= 300; ++i) {
+        for (int i = 1; i <= c.faxes; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "FXG%09d.MSG", i);
             names.push_back(name);
@@ -373,7 +400,7 @@ TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue)
             if (i == 1)
                 first = path;
         }
-        const int connections = peer::ScriptedConnections("closeatonce");
+        const int connections = peer::ScriptedConnections(counter);
 
         ClientProcess client;
         ASSERT_TRUE(client.Start(world));
@@ -383,8 +410,10 @@ TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue)
         const auto notices = DialogsOf(client.Pid());
         ASSERT_EQ(1u, notices.size());
         EXPECT_EQ(first, NoticeQueuedFile(notices[0].first));
-        if (c.closes) {
-            EXPECT_EQ(1, peer::ScriptedConnections("closeatonce") - connections);
+        const std::string text = testenv::ItemText(notices[0].first, kNoticeText);
+        EXPECT_NE(std::string::npos, text.find(WaitingText(c.faxes - 1))) << text;
+        if (c.scenario) {
+            EXPECT_EQ(1, peer::ScriptedConnections(counter) - connections);
         }
         std::vector<std::string> queued = FileNames(world.queue, "FXG*.MSG");
         std::sort(queued.begin(), queued.end());

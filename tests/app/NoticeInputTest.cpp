@@ -158,4 +158,63 @@ TEST_F(LaterFailures, TheCancelQuestionOfTheFirstNoticeStaysAndYesRemovesThatFax
     EXPECT_TRUE(WaitForOneNoticeOf(client.Pid(), third)) << "the later failures are still told";
 }
 
+// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
+// its first, before the transcript: "ほかに<n>件のFaxが送信を待っています。この通知を閉じると送信さ
+// れます。" in code page 932.
+std::string WaitingText(size_t others) {
+    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
+           "\x8c\x8f\x82\xcc" "Fax"
+           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+           "\r\n\r\n--Partial Session Transcript--\r\n";
+}
+
+// A run that a server's one failure ends (here it is closing for the first connection only) names
+// the first fax and says that the four others wait for the notice; once the user closes it with
+// Resend, all five go.
+TEST(EarlyEnd, TheNoticeSaysHowManyFaxesWaitAndTheyGoOnceItIsClosed) {
+    constexpr int kNoticeText = 1280;
+    const int port = peer::ScriptedPort("failonce");
+    ASSERT_NE(0, port);
+    TempDir root;
+    ClientWorld world(root.Path());
+    CreateDirectoryA(world.queue.c_str(), nullptr);
+    world.UseMailServer("localhost", std::to_string(port), false);
+    world.Set("Domain", "PellinorPath", "");
+    world.Set("FaxParms", "RequireAUTH", "No");
+    const std::string address = peer::UniqueAddress("early-end");
+    std::vector<std::string> subjects;
+    std::string first;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string subject = address + " fax " + std::to_string(i);
+        subjects.push_back("Subject: " + subject);
+        const std::string path =
+            world.QueueMessage("FXG00000000" + std::to_string(i) + ".MSG", MailMessage(address, subject));
+        if (i == 1)
+            first = path;
+    }
+    ASSERT_TRUE(testenv::WriteFileBytes(peer::Dir() + "\\failonce.arm", ""));
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    ASSERT_TRUE(WaitForOneNoticeOf(client.Pid(), first));
+    HWND notice = NoticesOf(client.Pid()).front();
+    const std::string text = testenv::ItemText(notice, kNoticeText);
+    EXPECT_NE(std::string::npos, text.find(WaitingText(4))) << text;
+    EXPECT_EQ(5u, FileNames(world.queue, "FXG*.MSG").size());
+
+    ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(notice, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, 10000)) << "Resend closes the notice";
+    EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "FXG*").empty(); }, 30000)) << "the five go";
+    std::vector<std::string> accepted;
+    for (const std::string& line : peer::ScriptedAccepted("failonce"))
+        if (line.find(address) != std::string::npos)
+            accepted.push_back(line);
+    EXPECT_EQ(subjects, accepted) << "each once, in their order";
+    EXPECT_TRUE(NoticesOf(client.Pid()).empty());
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 // The tray icon as the shell reports it to the client (its callback message with the mouse
 // messages of a click), and its menu worked with real key presses: which items are greyed while a
 // window of the client is open (read from the drawn menu: Wine answers no menu query about
-// another process's menu), and what the toggle, Properties and About do when clicked.
+// another process's menu), what the toggle, Properties and About do when clicked, and Exit chosen
+// while an SMTP run sends.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <prsht.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "app/EditorWindow.h"
 #include "broadcast/WizardDriver.h"
+#include "smtp/Peer.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -74,10 +78,8 @@ void CloseMenu(DWORD pid, HWND menu) {
     ASSERT_TRUE(WaitUntil([&] { return !PopupMenuOf(pid); }, 10000)) << "a click beside the menu closes it";
 }
 
-// Chooses an item of the tray menu with a click of the mouse.
-void ChooseFromTrayMenu(const ClientProcess& client, UINT id) {
-    HWND menu = OpenTrayMenu(client);
-    ASSERT_NE(nullptr, menu);
+// Clicks an item of the open tray menu.
+void ClickMenuItem(const ClientProcess& client, HWND menu, UINT id) {
     const std::vector<DrawnMenuItem> drawn = DrawnMenuItems(menu);
     const size_t index = std::find(kMenuItems.begin(), kMenuItems.end(), id) - kMenuItems.begin();
     ASSERT_LT(index, drawn.size());
@@ -85,6 +87,13 @@ void ChooseFromTrayMenu(const ClientProcess& client, UINT id) {
     GetWindowRect(menu, &r);
     ASSERT_TRUE(testenv::ClickAt((r.left + r.right) / 2, (drawn[index].top + drawn[index].bottom) / 2));
     ASSERT_TRUE(WaitUntil([&] { return !PopupMenuOf(client.Pid()); }, 10000)) << "the click chose item " << id;
+}
+
+// Chooses an item of the tray menu with a click of the mouse.
+void ChooseFromTrayMenu(const ClientProcess& client, UINT id) {
+    HWND menu = OpenTrayMenu(client);
+    ASSERT_NE(nullptr, menu);
+    ClickMenuItem(client, menu, id);
 }
 
 TEST(TrayIcon, ADoubleClickOpensTheComposerOrBringsTheOpenWizardForward) {
@@ -180,6 +189,94 @@ TEST(TrayMenu, GreysWhatAnOpenWindowForbidsAndRunsItsToggleAndWindows) {
         ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(about) == text; }, 10000));
         ASSERT_TRUE(testenv::PressKeys("Escape"));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }, 10000)) << "Esc closes it";
+    }
+}
+
+// The Subject lines of the messages the scripted server took for the address.
+std::vector<std::string> AcceptedFor(const char* scenario, const std::string& address) {
+    std::vector<std::string> accepted;
+    for (const std::string& line : peer::ScriptedAccepted(scenario))
+        if (line.find(address) != std::string::npos)
+            accepted.push_back(line);
+    return accepted;
+}
+
+// Exit chosen in the tray menu (or its command posted by another program) while a run sends a long
+// queue ends the run and the client within a few seconds, whatever the server does (it takes each
+// fax after a second, or never says a word): no connection after it, the fax in flight stays
+// queued unless the server's reply to it was read, no lock is left, and no delivered fax is sent
+// again.
+TEST(TrayMenu, ExitDuringARunEndsTheRunAndTheClient) {
+    constexpr int kFaxes = 300;
+    struct Case {
+        const char* name;
+        const char* scenario;
+        size_t sentBeforeExit;  // faxes the server has taken when Exit is chosen
+        bool menu;              // chosen in the tray menu, else the command posted
+    };
+    const Case cases[] = {{"a server that takes each fax after a second", "slowdata", 3, true},
+                          {"a server that never says a word", "silent", 0, true},
+                          {"the command posted, a server that takes each fax after a second", "slowdata", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int port = peer::ScriptedPort(c.scenario);
+        ASSERT_NE(0, port);
+        TempDir root;
+        ClientWorld world(root.Path());
+        CreateDirectoryA(world.queue.c_str(), nullptr);
+        world.UseMailServer("localhost", std::to_string(port), false);
+        world.Set("Domain", "PellinorPath", "");
+        world.Set("FaxParms", "RequireAUTH", "No");
+        const std::string counter = peer::CountedHeloName("exit-run");
+        world.Set("Domain", "HeloDomainName", counter);
+        const std::string address = peer::UniqueAddress("exit-run");
+        std::map<std::string, std::string> fileOf;  // Subject line -> queued file name
+        for (int i = 1; i <= kFaxes; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "FXG%09d.MSG", i);
+            const std::string subject = address + " fax " + std::to_string(i);
+            world.QueueMessage(name, MailMessage(address, subject));
+            fileOf["Subject: " + subject] = name;
+        }
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        client.Command(kSendQueued);
+        if (c.sentBeforeExit) {
+            ASSERT_TRUE(WaitUntil([&] { return AcceptedFor(c.scenario, address).size() >= c.sentBeforeExit; }, 60000))
+                << "the run sends";
+        } else {
+            Sleep(2000);  // connected, waiting for the greeting
+        }
+
+        if (c.menu) {
+            HWND menu = OpenTrayMenu(client);
+            ASSERT_NE(nullptr, menu);
+            EXPECT_EQ(std::set<UINT>{}, GreyedItems(menu)) << "Exit can be chosen during the run";
+            ClickMenuItem(client, menu, kExitClient);
+        } else {
+            client.Command(kExitClient);
+        }
+        const int connections = peer::ScriptedConnections(counter);
+        EXPECT_TRUE(client.WaitExit(10000)) << "the client ends within 10 s of Exit";
+        Sleep(3000);
+        // The click's command may have met a connection just being made, never a later one.
+        EXPECT_LE(peer::ScriptedConnections(counter) - connections, 1) << "no connection after Exit";
+
+        const std::vector<std::string> accepted = AcceptedFor(c.scenario, address);
+        EXPECT_LT(accepted.size(), static_cast<size_t>(kFaxes)) << "the run ended";
+        std::set<std::string> queued;
+        for (const std::string& name : FileNames(world.queue, "FXG*.MSG"))
+            queued.insert(name);
+        std::set<std::string> seen;
+        size_t both = 0;
+        for (const std::string& subject : accepted) {
+            EXPECT_TRUE(seen.insert(subject).second) << subject << " was sent twice";
+            both += queued.count(fileOf[subject]);
+        }
+        EXPECT_LE(both, 1u) << "only the fax in flight, whose reply the client did not read, may be both sent and queued";
+        EXPECT_EQ(static_cast<size_t>(kFaxes), queued.size() + accepted.size() - both) << "no fax is lost";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK")) << "no lock left";
     }
 }
 

@@ -63,6 +63,15 @@ int ScriptedConnections(const std::string& scenario) {
     return count.empty() ? 0 : std::stoi(count[0]);
 }
 
+std::vector<std::string> ScriptedAccepted(const std::string& scenario) {
+    std::ifstream in(Dir() + "\\" + scenario + ".accepted");
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
 int RefusedPort() {
     // A port the system hands out and nobody listens on once the socket is gone.
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
@@ -142,6 +151,12 @@ std::vector<std::string> Delivered(const std::string& address, size_t expected) 
 
 std::string UniqueAddress(const std::string& prefix, const std::string& domain) {
     return prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) + "@" + domain;
+}
+
+std::string CountedHeloName(const std::string& prefix) {
+    static int made = 0;  // two names asked for within one tick differ all the same
+    return "count-" + prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount()) +
+           "-" + std::to_string(++made);
 }
 
 SOCKET Connect(int port) {

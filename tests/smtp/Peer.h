@@ -23,8 +23,15 @@ int CertificatePort(const std::string& certificate);
 // A scripted server ("ehlo500", "data250", ...; see peer/scripted_smtp.py).
 int ScriptedPort(const std::string& scenario);
 // Connections the scripted server of the scenario has taken since the fixture started it (for
-// those that count them, see peer/scripted_smtp.py).
+// those that count them, see peer/scripted_smtp.py), or the connections of any scenario that
+// greeted with a name of CountedHeloName.
 int ScriptedConnections(const std::string& scenario);
+// An EHLO name of its own for one run ("count-<prefix>-<process>-<tick>"), whose connections the
+// scripted servers count, so tests that run beside it against the same server do not change it.
+std::string CountedHeloName(const std::string& prefix);
+// The Subject lines of the messages the scripted server of the scenario took ("slowdata",
+// "failonce"), in the order it took them, over every run of the fixture.
+std::vector<std::string> ScriptedAccepted(const std::string& scenario);
 // A port of 127.0.0.1 with no listener: a connection there is refused.
 int RefusedPort();
 

@@ -492,8 +492,9 @@ TEST_F(SmtpDelivery, MessagesThatEachFailAtOnceGoOnAtTheSameStackDepth) {
 }
 
 // A failure every queued message would meet in the same way (no server, no connection, no
-// greeting, TLS or the certificate refused, AUTH refused) ends the run with its one notice after
-// one connection attempt; every file stays queued and none keeps a lock.
+// greeting, TLS or the certificate refused, AUTH refused, MAIL refused or unanswered, the server
+// closing with 421 at any step) ends the run with its one notice after one connection attempt; the
+// notice says how many other faxes wait for it; every file stays queued and none keeps a lock.
 TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
     struct Case {
         const char* name;
@@ -501,22 +502,43 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         int port;
         const char* connectSeconds;
         const char* password;
-        bool dialog;  // the session dialog, else the stand-in window
+        bool dialog;   // the session dialog, else the stand-in window
+        bool counted;  // the connections are counted: the closing server's by its own count, the
+                       // others by the client's EHLO name
     };
     const Case cases[] = {
-        {"a server that closes at once", "localhost", peer::ScriptedPort("closeatonce"), "10", peer::kPassword, false},
+        {"a server that closes at once", "localhost", peer::ScriptedPort("closeatonce"), "10", peer::kPassword, false,
+         true},
         {"a server that closes at once, session dialog", "localhost", peer::ScriptedPort("closeatonce"), "10",
-         peer::kPassword, true},
-        {"a refused port", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, false},
-        {"a refused port, session dialog", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, true},
-        {"no such host", "nohost.invalid", peer::PlainPort(), "10", peer::kPassword, false},
-        {"no server named", "", peer::PlainPort(), "10", peer::kPassword, false},
-        {"no time to connect, session dialog", "127.0.0.1", peer::PlainPort(), "0", peer::kPassword, true},
-        {"STARTTLS refused", "localhost", peer::ScriptedPort("starttls454"), "10", peer::kPassword, false},
-        {"the certificate refused", "localhost", peer::UntrustedPort(), "10", peer::kPassword, false},
-        {"AUTH refused", "localhost", peer::PlainPort(), "10", "not-the-password", false},
+         peer::kPassword, true, true},
+        {"a refused port", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, false, false},
+        {"a refused port, session dialog", "127.0.0.1", peer::RefusedPort(), "10", peer::kPassword, true, false},
+        {"no such host", "nohost.invalid", peer::PlainPort(), "10", peer::kPassword, false, false},
+        {"no server named", "", peer::PlainPort(), "10", peer::kPassword, false, false},
+        {"no time to connect, session dialog", "127.0.0.1", peer::PlainPort(), "0", peer::kPassword, true, false},
+        {"STARTTLS refused", "localhost", peer::ScriptedPort("starttls454"), "10", peer::kPassword, false, false},
+        {"the certificate refused", "localhost", peer::UntrustedPort(), "10", peer::kPassword, false, false},
+        {"AUTH refused", "localhost", peer::PlainPort(), "10", "not-the-password", false, false},
+        {"MAIL refused: authentication required", "localhost", peer::ScriptedPort("mail530"), "10", peer::kPassword,
+         false, true},
+        {"MAIL answered by 421", "localhost", peer::ScriptedPort("mail421"), "10", peer::kPassword, false, true},
+        {"MAIL answered by 421, session dialog", "localhost", peer::ScriptedPort("mail421"), "10", peer::kPassword,
+         true, true},
+        {"the connection dropped at MAIL", "localhost", peer::ScriptedPort("maildrop"), "10", peer::kPassword, false,
+         true},
+        {"MAIL refused after a second", "localhost", peer::ScriptedPort("mail550late"), "10", peer::kPassword, false,
+         true},
+        {"RCPT answered by 421", "localhost", peer::ScriptedPort("rcpt421"), "10", peer::kPassword, false, true},
     };
     const std::vector<std::string> paths = QueueMany(300, "fax@peer.test");
+    // Under the notice's first line: "ほかに299件のFaxが送信を待っています。この通知を閉じると送信さ
+    // れます。" in code page 932, then the transcript.
+    const std::string waiting =
+        "\r\n\x82\xd9\x82\xa9\x82\xc9" "299" "\x8c\x8f\x82\xcc" "Fax"
+        "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+        "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+        "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+        "\r\n\r\n--Partial Session Transcript--\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Put("MailServer", "Server", c.server);
@@ -525,7 +547,10 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         store_->SetAuthPassword(c.password);
         link_.notices.clear();
         link_.queue.assign(paths.begin(), paths.end());
-        const int connections = peer::ScriptedConnections("closeatonce");
+        const bool closing = c.port == peer::ScriptedPort("closeatonce");
+        const std::string counter = closing ? "closeatonce" : peer::CountedHeloName("every-message");
+        Put("Domain", "HeloDomainName", counter.c_str());
+        const int connections = peer::ScriptedConnections(counter);
         if (c.dialog) {
             session_.reset();
             SmtpWnd session(nullptr, IDD_TCP_HIDDEN);
@@ -539,9 +564,11 @@ TEST_F(SmtpDelivery, AFailureEveryMessageWouldMeetEndsTheRunWithOneNotice) {
         EXPECT_EQ(link_.notices.size(), 1u);
         if (!link_.notices.empty()) {
             EXPECT_EQ(link_.notices[0].file, paths[0]);
+            const std::string& text = link_.notices[0].text;
+            EXPECT_NE(text.find(waiting), std::string::npos) << text;
         }
-        if (c.port == peer::ScriptedPort("closeatonce")) {
-            EXPECT_EQ(peer::ScriptedConnections("closeatonce") - connections, 1);
+        if (c.counted) {
+            EXPECT_EQ(peer::ScriptedConnections(counter) - connections, 1);
         }
         ExpectAllQueuedAndUnlocked(paths);
     }

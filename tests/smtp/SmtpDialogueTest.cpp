@@ -215,9 +215,10 @@ TEST(SmtpDialogue, OffersAreForgottenForEveryConnection) {
     EXPECT_EQ(Feed(d, {"220 hello", "250 SIZE"}), (Lines{"> EHLO client.example", "> MAIL From:<taro@example.com>"}));
 }
 
-// Where a failed session leaves the run: a failure before the message's own part (the greeting,
-// EHLO, STARTTLS, AUTH) would meet every queued message; from MAIL on, or a message refused for
-// itself, it is the message's alone.
+// Where a failed session leaves the run: a failure before the server took the sender (the greeting,
+// EHLO, STARTTLS, AUTH, MAIL refused or unanswered) would meet every queued message, as would a 421
+// at any step (the server closes the channel); from the accepted MAIL on, or for a message refused
+// for itself, it is the message's alone.
 TEST(SmtpDialogue, WhetherTheMessageWasReached) {
     SmtpSettings unreadable = Settings(true, false);
     unreadable.authUnreadable = true;
@@ -228,32 +229,51 @@ TEST(SmtpDialogue, WhetherTheMessageWasReached) {
         Lines replies;
         Lines expected;
         bool reached;
+        bool everyMessage;
     };
     const ReachCase cases[] = {
-        {"closed before the greeting", Settings(), {"a@x.test"}, {}, {}, false},
+        {"closed before the greeting", Settings(), {"a@x.test"}, {}, {}, false, true},
         {"EHLO and HELO refused", Settings(), {"a@x.test"}, {"220 hello", "500 what", "500 what"},
-         {"> EHLO client.example", "> HELO client.example", "> QUIT", "end"}, false},
+         {"> EHLO client.example", "> HELO client.example", "> QUIT", "end"}, false, true},
         {"STARTTLS refused", Settings(), {"a@x.test"}, {"220 hello", "250 STARTTLS", "454 not now"},
          {"> EHLO client.example", "> STARTTLS", "log STARTTLS was refused: the session ends without sending anything in plain text.",
           "> QUIT", "end"},
-         false},
+         false, true},
         {"AUTH refused", Settings(true, false), {"a@x.test"}, {"220 hello", "250 AUTH LOGIN", "535 no"},
-         {"> EHLO client.example", "> AUTH LOGIN", "> QUIT", "end"}, false},
+         {"> EHLO client.example", "> AUTH LOGIN", "> QUIT", "end"}, false, true},
         {"an AUTH password that cannot be read here: AUTH is not tried", unreadable, {"a@x.test"},
          {"220 hello", "250 AUTH CRAM-MD5 LOGIN"},
          {"> EHLO client.example", "log The stored AUTH logon or password cannot be read here: AUTH is not tried.",
           "> QUIT", "end"},
-         false},
-        {"an unreadable password where the server asks for no AUTH", unreadable, {"a@x.test"}, {"220 hello", "250 ok"},
-         {"> EHLO client.example", "> MAIL From:<taro@example.com>"}, true},
+         false, true},
+        {"MAIL sent, its reply not yet read", unreadable, {"a@x.test"}, {"220 hello", "250 ok"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>"}, false, true},
         {"MAIL refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "550 no"},
-         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, true},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, false, true},
+        {"MAIL refused for now", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "451 try later"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, false, true},
+        {"MAIL refused without AUTH", Settings(), {"a@x.test"},
+         {"220 hello", "250 ok", "530 5.7.0 Authentication required"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "> QUIT", "end"}, false, true},
         {"the recipient refused", Settings(), {"a@x.test"}, {"220 hello", "250 ok", "250 ok", "550 no such user"},
          {"> EHLO client.example", "> MAIL From:<taro@example.com>", "show a@x.test", "> RCPT To:<a@x.test>", "> QUIT",
           "end"},
+         true, false},
+        {"the server closing at the recipient", Settings(), {"a@x.test"},
+         {"220 hello", "250 ok", "250 ok", "421 closing"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "show a@x.test", "> RCPT To:<a@x.test>", "> QUIT",
+          "end"},
+         true, true},
+        {"the server closing at the data", Settings(), {"a@x.test"},
+         {"220 hello", "250 ok", "250 ok", "250 ok", "421-busy", "421 closing"},
+         {"> EHLO client.example", "> MAIL From:<taro@example.com>", "show a@x.test", "> RCPT To:<a@x.test>", "> DATA",
+          "> QUIT", "end"},
+         true, true},
+        {"the server closing at the greeting", Settings(), {"a@x.test"}, {"421 not now"}, {"> QUIT", "end"}, false,
          true},
         {"no delivery address, found after EHLO", Settings(), {}, {"220 hello", "250 ok"},
-         {"> EHLO client.example", "log No delivery address in the message: it is not sent.", "> QUIT", "end"}, true},
+         {"> EHLO client.example", "log No delivery address in the message: it is not sent.", "> QUIT", "end"}, true,
+         false},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +281,7 @@ TEST(SmtpDialogue, WhetherTheMessageWasReached) {
         d.Start(c.settings, c.recipients, true);
         EXPECT_EQ(Feed(d, c.replies), c.expected);
         EXPECT_EQ(d.MessageReached(), c.reached);
+        EXPECT_EQ(d.FailsEveryMessage(), c.everyMessage);
         EXPECT_FALSE(d.IsDelivered());
     }
 }

@@ -9,6 +9,7 @@
 #include "KVClient/app/ProcessState.h"
 #include "KVClient/app/QueueFiles.h"
 #include "KVClient/app/ScanState.h"
+#include "KVClient/app/SmtpRun.h"
 #include "KVClient/app/Startup.h"
 #include "KVClient/app/settings/SettingsEditor.h"
 #include "KVClient/dialogs/PageMessages.h"
@@ -78,7 +79,6 @@ DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)
     EV_COMMAND(CM_SCAN_TO_FILE, CmScanToFile),
     EV_COMMAND_ENABLE(CM_SCAN_TO_FILE, CeMainCommands),
     EV_COMMAND(CM_EXIT_CLIENT, CmExitClient),
-    EV_COMMAND_ENABLE(CM_EXIT_CLIENT, CeExitClient),
     EV_COMMAND(CM_BROADCAST_WIZARD, CmBroadcastWizard),
     EV_COMMAND_ENABLE(CM_BROADCAST_WIZARD, CeMainCommands),
     EV_COMMAND(CM_FILES_RECEIVED, CmFilesReceived),
@@ -390,8 +390,6 @@ void PaneWnd::CeMainCommands(OWL::TCommandEnabler& ce) {
     ce.Enable(!BroadcastWizard && !FaxSheet && !ScanRunning() && !BroadcastListBeingWritten);
 }
 
-void PaneWnd::CeExitClient(OWL::TCommandEnabler& ce) { ce.Enable(LiveSessionCount == 0); }
-
 bool PaneWnd::MainCommandsAllowed() {
     if (ScanRunning())
         return false;  // the scan's own windows stay in front
@@ -450,13 +448,15 @@ void PaneWnd::CmRequestUpdate() {
 
 void PaneWnd::CmExitClient() {
     if (ModalRun::Depth() > 0) {
-        // Inside a nested run (an editor, a session, a box): close the editors and leave once the
-        // outermost run has returned.
+        // Inside a nested run (an editor, a session, a box): close the editors, end a sending run
+        // (it would otherwise go through the whole queue first) and leave once the outermost run
+        // has returned.
         ModalRun::DeferExit();
         if (SettingsEditor && SettingsEditor->GetHandle())
             SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
         if (FaxSheet && FaxSheet->GetHandle())
             FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
+        StopSmtpSession();
         return;
     }
     if (LiveSessionCount > 0)

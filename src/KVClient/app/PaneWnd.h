@@ -119,7 +119,6 @@ private:
     void CeScanButtonStart(OWL::TCommandEnabler& ce);
     void CeProperties(OWL::TCommandEnabler& ce);
     void CeMainCommands(OWL::TCommandEnabler& ce);
-    void CeExitClient(OWL::TCommandEnabler& ce);
 
     // A command whose enabler refuses does nothing but bring the open window forward.
     bool MainCommandsAllowed();

@@ -7,3 +7,7 @@ class TWindow;
 }
 
 void RunSmtpSession(OWL::TWindow* parent, int templateId);
+
+// Ends the running session at once, when one runs (the client exits): no further message starts,
+// and the one in flight stays queued unless the server's final reply to it was read.
+void StopSmtpSession();

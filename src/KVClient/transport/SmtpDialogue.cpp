@@ -71,7 +71,7 @@ void SmtpDialogue::Start(const SmtpSettings& settings, std::vector<std::string> 
     canStartTls_ = canStartTls;
     state_ = 0;
     replyLines_ = 0;
-    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = messageReached_ = false;
+    ehloMode_ = cram_ = login_ = startTls_ = tlsOn_ = delivered_ = authAnswered_ = messageReached_ = closing_ = false;
 }
 
 std::vector<SmtpAction> SmtpDialogue::BeforeConnecting() {
@@ -121,8 +121,6 @@ void SmtpDialogue::ParseEhloLine(const std::string& line) {
 void SmtpDialogue::SendCommand(std::vector<SmtpAction>& actions, unsigned id, const char* argument) {
     actions.push_back({SmtpAction::Send, FormatCommand(id, 0, argument)});
     state_ = static_cast<int>(id);
-    if (id == IDS_SMTP_MAIL)
-        messageReached_ = true;
 }
 
 void SmtpDialogue::Quit(std::vector<SmtpAction>& actions) {
@@ -203,6 +201,8 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
     }
     replyLines_ = 0;
     const int reply = std::atoi(code.c_str());
+    if (reply == 421)
+        closing_ = true;
     switch (reply) {
     case 220:
         if (state_ == SMTP_STATE_STARTTLS) {
@@ -252,6 +252,8 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
             SendCommand(actions, IDS_SMTP_MAIL, settings_.sender.c_str());
             return actions;
         case IDS_SMTP_MAIL:
+            // The sender was taken: what fails from here on belongs to this message.
+            messageReached_ = true;
             NextRecipient(actions);
             return actions;
         case IDS_SMTP_RCPT:

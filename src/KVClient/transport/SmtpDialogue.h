@@ -68,9 +68,13 @@ public:
 
     int State() const { return state_; }
     bool IsDelivered() const { return delivered_; }
-    // The dialogue got to the message's own part (MAIL was sent) or refused the message itself. A
-    // failure before that (no greeting, TLS, the certificate, AUTH) would meet every queued message.
+    // The dialogue got to the message's own part (the server accepted MAIL) or refused the message
+    // itself. Everything up to MAIL is the same for every message of a run (the sender comes from
+    // the settings): a failure before MAIL's acceptance would meet every queued message.
     bool MessageReached() const { return messageReached_; }
+    // The failure that ended this connection would meet every other queued message as well: it
+    // came before the message was reached, or the server said 421 (it closes the channel).
+    bool FailsEveryMessage() const { return !messageReached_ || closing_; }
     bool EhloMode() const { return ehloMode_; }
     bool CramOffered() const { return cram_; }
     bool LoginOffered() const { return login_; }
@@ -100,6 +104,7 @@ private:
     bool tlsOn_ = false;
     bool delivered_ = false;
     bool messageReached_ = false;
+    bool closing_ = false;
     bool authAnswered_ = false;  // the mechanism's last step was sent
     int replyLines_ = 0;         // continuation lines of the reply being read
 };

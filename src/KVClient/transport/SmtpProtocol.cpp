@@ -1,5 +1,6 @@
 #include "KVClient/transport/SmtpProtocol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "KVClient/foundation/FileFunctions.h"
@@ -244,8 +245,14 @@ void SmtpProtocol::End() {
     EndSession();
 }
 
-std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines) {
+std::string SmtpProtocol::NoticeText(const std::string& server, const std::vector<std::string>& lastLines,
+                                     size_t waiting) {
     std::string text = Format(IDS_SMTP_NOTICE_HEAD, server.c_str());
+    if (waiting) {
+        // Right under the failure's first line, where the notice opens: the transcript scrolls.
+        const size_t firstLineEnd = std::min(text.find("\r\n"), text.size());
+        text.insert(firstLineEnd, "\r\n" + Format(IDS_SMTP_NOTICE_WAITING, static_cast<int>(waiting)));
+    }
     for (std::string line : lastLines) {
         CutToCharacters(line, kNoticeLineLength);
         for (int i = 0; i < 2; ++i) {  // the time stamp, then the socket and session numbers
@@ -274,13 +281,16 @@ void SmtpProtocol::EndSession() {
     } else {
         Log(Format(IDS_SMTP_FAILURE, session_.ByteCounter()));
         lock_.Release();
-        const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines));
+        // Failing before the server took the sender (no server, no greeting, TLS, the certificate,
+        // AUTH, MAIL), or told by 421 that the server closes, every other queued message would
+        // fail alike: the run ends, they stay queued, and the notice says they wait for it.
+        stopRun_ = dialogue_.FailsEveryMessage();
+        MainPaneLink* link = GetMainPaneLink();
+        const size_t waiting = stopRun_ && link ? link->QueuedFiles().size() : 0;
+        const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines), waiting);
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
-        if (MainPaneLink* link = GetMainPaneLink())
+        if (link)
             link->OpenDeliveryNotice(path_.c_str(), text.c_str(), caption.c_str());
-        // Failing before the message's own part (no server, no greeting, TLS, the certificate,
-        // AUTH), every other queued message would fail alike: the run ends, they stay queued.
-        stopRun_ = !dialogue_.MessageReached();
     }
     // The next message starts from the window's message loop: a message that fails at once (one
     // without a delivery address) would otherwise end here again one level deeper, once per file.
@@ -300,7 +310,12 @@ void SmtpProtocol::OnNextMessage() {
     if (running_)
         FinishRun();
     else
-        window_.CloseRun();  // nothing was queued
+        CloseRun();  // nothing was queued
+}
+
+void SmtpProtocol::CloseRun() {
+    closed_ = true;
+    window_.CloseRun();
 }
 
 void SmtpProtocol::FinishRun() {
@@ -313,7 +328,7 @@ void SmtpProtocol::FinishRun() {
     ForgetRunSettings();
     session_.OnReset(0);
     session_.StopTicks();
-    window_.CloseRun();
+    CloseRun();
     MainPaneLink* link = GetMainPaneLink();
     if (!link)
         return;
@@ -332,6 +347,12 @@ void SmtpProtocol::CancelSession() {
         if (ShowMessageBox(nullptr, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }
+    StopRun();
+}
+
+void SmtpProtocol::StopRun() {
+    if (closed_)
+        return;  // an exit while the Disconnect question was open has already stopped it
     running_ = false;
     nextDue_ = false;
     stopRun_ = false;
@@ -339,9 +360,12 @@ void SmtpProtocol::CancelSession() {
     session_.SetOver(true);
     dialogue_.ForgetPassword();
     session_.CloseUploadFile();
+    // Reset at once: a message cut short gets no terminator, so the server drops it; it stays queued.
+    session_.CloseSocket();
+    lock_.Release();
     session_.StopTicks();
     session_.OnReset(0);
-    window_.CloseRun();
+    CloseRun();
 }
 
 void SmtpProtocol::ReportSocketError(int error, const char* context, bool end) {

@@ -48,6 +48,9 @@ public:
 
     void EndSession();
     void CancelSession();
+    // Ends the run at once without asking (the client exits): the connection is reset, so a
+    // message whose final reply was not read stays queued, and no next message starts.
+    void StopRun();
     void ProcessReply();
     void ReportSocketError(int error, const char* context, bool end);
     void OnTimeout();
@@ -59,8 +62,10 @@ public:
     bool LastSucceeded() const { return lastSucceeded_; }
     const SmtpDialogue& Dialogue() const { return dialogue_; }
 
-    // The delivery-failure notice's text from transcript lines as the list shows them.
-    static std::string NoticeText(const std::string& server, const std::vector<std::string>& lastLines);
+    // The delivery-failure notice's text from transcript lines as the list shows them; other
+    // faxes that the run leaves queued (waiting) are counted under its first line.
+    static std::string NoticeText(const std::string& server, const std::vector<std::string>& lastLines,
+                                  size_t waiting = 0);
 
 private:
     bool TakeNextQueuedFile();
@@ -71,6 +76,7 @@ private:
     void RemoveDeliveredFile();
     void End();
     void FinishRun();
+    void CloseRun();
     void ForgetRunSettings();
     void Log(const std::string& text);
 
@@ -88,4 +94,5 @@ private:
     bool running_ = false;
     bool nextDue_ = true;  // UM_NEXT_MESSAGE is posted and not yet handled
     bool stopRun_ = false;  // the last failure would meet every queued message: no next one
+    bool closed_ = false;   // the run's window was asked to close
 };

@@ -21,6 +21,8 @@ public:
     // The protocol's operations of the session.
     void EndSession() override { protocol_.EndSession(); }
     void CancelSession() override { protocol_.CancelSession(); }
+    // Ends the run at once, without the Disconnect question (the client exits).
+    void StopRun() { protocol_.StopRun(); }
     void ProcessReply() override { protocol_.ProcessReply(); }
     void ReportSocketError(int error, const char* context, bool end) override {
         protocol_.ReportSocketError(error, context, end);

@@ -30,9 +30,25 @@ every listener is up; runs until it is killed.
                   many connections it took since it started
   neverasked      the same, for a test that expects no connection at all (its own count, so a
                   test running beside it does not change it)
+  closeatonce2    the same as closeatonce with its own count, for the real client's runs, which
+                  may run beside the session tests that use closeatonce
+  mail530         answers MAIL with "530 5.7.0 Authentication required"
+  mail421         answers MAIL with "421 shutting down" and closes
+  maildrop        closes the connection when MAIL comes, without a reply
+  mail550late     answers MAIL with 550 after a second
+  rcpt421         takes MAIL, answers RCPT with "421 closing" and closes
+  slowdata        takes each message a second after its data; once it has said so, it appends the
+                  message's Subject line to DIR/slowdata.accepted
+  failonce        while DIR/failonce.arm exists, greets the next connection with "421" and removes
+                  the file; otherwise takes each message and appends its Subject line to
+                  DIR/failonce.accepted
+A client whose EHLO or HELO name starts with "count-" is counted by that name, whatever the
+scenario: DIR/<name>.count holds how many connections greeted with it, so tests that run at the
+same time against the same scenario do not change each other's counts.
 """
 import email
 import email.policy
+import glob
 import os
 import socket
 import socketserver
@@ -60,6 +76,7 @@ class Dialogue(socketserver.StreamRequestHandler):
         return got.decode("latin-1").rstrip("\r\n")
 
     def data(self, drop=False):
+        subject = ""
         while True:
             got = self.rfile.readline()
             if not got:
@@ -68,7 +85,14 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.request.shutdown(socket.SHUT_RDWR)
                 raise ConnectionError("dropped")
             if got == b".\r\n":
-                return
+                return subject
+            if not subject and got.startswith(b"Subject:"):
+                subject = got.decode("latin-1").rstrip("\r\n")
+
+    def closing(self, reply):
+        self.send(reply)
+        self.request.shutdown(socket.SHUT_RDWR)
+        raise ConnectionError("closing")
 
     def take(self, hold_first, rcpt):
         """Reads a message's data to its end and keeps it (see holddata)."""
@@ -119,6 +143,8 @@ class Dialogue(socketserver.StreamRequestHandler):
         if s in COUNTED:
             count_connection(s)
             return
+        if s == "failonce" and take_arm(s):
+            self.closing("421 scripted not available now\r\n")
         if s == "silent":
             while self.rfile.read(1):
                 pass
@@ -135,6 +161,8 @@ class Dialogue(socketserver.StreamRequestHandler):
         while True:
             command = self.line()
             verb = command[:4].upper()
+            if verb in ("EHLO", "HELO"):
+                count_name(command)
             if verb == "EHLO":
                 if s.startswith("ehlo500"):
                     self.send("500 EHLO not understood\r\n")
@@ -184,6 +212,18 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.rfile = self.request.makefile("rb")
                 self.wfile = self.request.makefile("wb")
                 tls = True
+            elif verb == "MAIL" and s == "mail530":
+                self.send("530 5.7.0 Authentication required\r\n")
+            elif verb == "MAIL" and s == "mail421":
+                self.closing("421 shutting down\r\n")
+            elif verb == "MAIL" and s == "maildrop":
+                self.request.shutdown(socket.SHUT_RDWR)
+                return
+            elif verb == "MAIL" and s == "mail550late":
+                time.sleep(1)
+                self.send("550 sender refused\r\n")
+            elif verb == "RCPT" and s == "rcpt421":
+                self.closing("421 closing\r\n")
             elif verb == "RCPT" and s == "rcpt550":
                 self.hold(command)
                 self.send("550 recipient refused\r\n")
@@ -202,8 +242,12 @@ class Dialogue(socketserver.StreamRequestHandler):
                         self.hold(rcpt)
                     self.send("250 accepted\r\n")
                     continue
-                self.data(drop=(s == "dropdata"))
+                subject = self.data(drop=(s == "dropdata"))
+                if s == "slowdata":
+                    time.sleep(1)
                 self.send("250 accepted\r\n")
+                if s in ("slowdata", "failonce"):
+                    record_accepted(s, subject)
             elif verb == "QUIT":
                 if s == "quitclose":
                     return
@@ -213,9 +257,32 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.send("500 what\r\n")
 
 
-COUNTED = ("closeatonce", "neverasked")
+COUNTED = ("closeatonce", "neverasked", "closeatonce2")
 counts = dict.fromkeys(COUNTED, 0)
 counts_lock = threading.Lock()
+
+
+def count_name(command):
+    name = command[5:].strip()
+    if not name.startswith("count-") or not all(c.isalnum() or c in "-." for c in name):
+        return
+    with counts_lock:
+        counts[name] = counts.get(name, 0) + 1
+        write_count(name)
+
+
+def take_arm(scenario):
+    try:
+        os.remove(DIR + "/" + scenario + ".arm")
+        return True
+    except OSError:
+        return False
+
+
+def record_accepted(scenario, subject):
+    with counts_lock:
+        with open(DIR + "/" + scenario + ".accepted", "a") as f:
+            f.write(subject + "\n")
 
 
 def write_count(scenario):
@@ -239,9 +306,16 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
              "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550",
-             "holddata", "holdend", "closeatonce", "neverasked"]
+             "holddata", "holdend", "closeatonce", "neverasked", "closeatonce2", "mail530", "mail421", "maildrop",
+             "mail550late", "rcpt421", "slowdata", "failonce"]
     for name in COUNTED:
         write_count(name)  # a count left by an earlier run would mislead
+    # Nor should what an earlier run took, counted by name or armed (the folder stays between runs).
+    for left in glob.glob(DIR + "/count-*.count") + glob.glob(DIR + "/*.accepted") + [DIR + "/failonce.arm"]:
+        try:
+            os.remove(left)
+        except OSError:
+            pass
     lines = []
     for name in names:
         handler = type("Dialogue_" + name, (Dialogue,), {"scenario": name})
