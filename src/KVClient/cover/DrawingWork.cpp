@@ -19,6 +19,9 @@ constexpr long long kWideCaps = 1000;        // a wide line's two round ends, pe
 constexpr long long kRegionRect = 9;         // merging a segment into the outline, per region band
 constexpr long long kRegionSquare = 400;     // and per row, per square of the runs in it (thin crossings)
 constexpr long long kCurve = 22;             // a wide curve, per pixel of length and row it touches
+// A rounded rectangle's wide corners, at twice a curve's rate: at the curve's own rate ten page-sized
+// ones with a 1024 pen took 0.53 to 0.92 s a page here, too near the second for a page's budget.
+constexpr long long kWideCorner = 2 * kCurve;
 // Texts and pictures, measured the same way. A glyph's raster is also the memory it holds while
 // its font stays realised (about a byte a pixel), so its rate is kept well above the time alone.
 constexpr long long kTextObject = 30'000;     // a font made, selected and deleted, DrawText set up
@@ -215,7 +218,7 @@ ShapeWork RoundRectWork(const RECT& r, int cornerWidth, int cornerHeight, bool f
     const double thin = kThinPixel * (corners + 2 * (w + h));
     const double sides = kWideRow * 2 * (rows + 2.0 * pen) + 4.0 * kWideJoin * pen + kRegionRect * 4 * rows;
     const double own =
-        pen == 0 ? 0 : (pen == 1 ? thin : kCurve * corners * (RowsOnPage(ch, scale) + 3.0 * pen) + sides);
+        pen == 0 ? 0 : (pen == 1 ? thin : kWideCorner * corners * (RowsOnPage(ch, scale) + 3.0 * pen) + sides);
     return Ways(fill, own, thin, pen > 1);
 }
 
