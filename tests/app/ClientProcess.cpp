@@ -239,6 +239,15 @@ void Settle(HWND window) {
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
 }
 
+std::string WaitingText(size_t others) {
+    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
+           "\x8c\x8f\x82\xcc" "Fax"
+           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
+           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
+           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
+           "\r\n\r\n--Partial Session Transcript--\r\n";
+}
+
 std::vector<std::pair<HWND, std::string>> DialogsOf(DWORD pid) { return VisibleWindowsOf(pid, "#32770"); }
 
 std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char* wanted) {

@@ -106,6 +106,10 @@ void Settle(HWND window);
 bool SendCommand(HWND pane, UINT id);
 // The queued file that a delivery-failure notice names.
 std::string NoticeQueuedFile(HWND notice);
+// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
+// its first and before the transcript, in code page 932: that <others> other faxes wait, and that
+// they go once the notice is closed.
+std::string WaitingText(size_t others);
 
 // The visible top-level windows of a process of that class, with their captions.
 std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char* className);

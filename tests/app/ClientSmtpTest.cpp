@@ -348,18 +348,6 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
     }
 }
 
-// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
-// its first, before the transcript: "ほかに<n>件のFaxが送信を待っています。この通知を閉じると送信さ
-// れます。" in code page 932.
-std::string WaitingText(size_t others) {
-    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
-           "\x8c\x8f\x82\xcc" "Fax"
-           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
-           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
-           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
-           "\r\n\r\n--Partial Session Transcript--\r\n";
-}
-
 // A server that fails every queued fax the same way (it closes every connection before its
 // greeting, nobody listens on its port, it refuses MAIL, says 421 at MAIL or RCPT, or drops the
 // connection at MAIL): the flush makes one connection attempt and opens one notice, for the first

@@ -158,18 +158,6 @@ TEST_F(LaterFailures, TheCancelQuestionOfTheFirstNoticeStaysAndYesRemovesThatFax
     EXPECT_TRUE(WaitForOneNoticeOf(client.Pid(), third)) << "the later failures are still told";
 }
 
-// What the notice of a run that ended early says of the faxes it leaves queued, on the line under
-// its first, before the transcript: "ほかに<n>件のFaxが送信を待っています。この通知を閉じると送信さ
-// れます。" in code page 932.
-std::string WaitingText(size_t others) {
-    return "\r\n\x82\xd9\x82\xa9\x82\xc9" + std::to_string(others) +
-           "\x8c\x8f\x82\xcc" "Fax"
-           "\x82\xaa\x91\x97\x90\x4d\x82\xf0\x91\xd2\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"
-           "\x82\xb1\x82\xcc\x92\xca\x92\x6d\x82\xf0\x95\xc2\x82\xb6\x82\xe9\x82\xc6\x91\x97\x90\x4d"
-           "\x82\xb3\x82\xea\x82\xdc\x82\xb7\x81\x42"
-           "\r\n\r\n--Partial Session Transcript--\r\n";
-}
-
 // A run that a server's one failure ends (here it is closing for the first connection only) names
 // the first fax and says that the four others wait for the notice; once the user closes it with
 // Resend, all five go.
