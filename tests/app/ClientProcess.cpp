@@ -52,6 +52,13 @@ void ClientWorld::UseMailServer(const std::string& server, const std::string& po
     Set("Timeouts", "Protocol", "10");
 }
 
+void ClientWorld::UseScriptedServer(int port) const {
+    CreateDirectoryA(queue.c_str(), nullptr);
+    UseMailServer("localhost", std::to_string(port), false);
+    Set("Domain", "PellinorPath", "");
+    Set("FaxParms", "RequireAUTH", "No");
+}
+
 bool ClientWorld::InstallBuilt(const std::string& name) const {
     const std::string built = testenv::BinaryDir() + "\\src\\KVClient\\" + name;
     if (CopyFileA(built.c_str(), (program + name).c_str(), FALSE))

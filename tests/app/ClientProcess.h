@@ -45,6 +45,9 @@ struct ClientWorld {
     std::string Get(const char* section, const char* key) const;
     // Delivery by SMTP to server:port as the host "client.test", no transfer check, 10 s timeouts.
     void UseMailServer(const std::string& server, const std::string& port, bool startTls) const;
+    // Delivery by plain SMTP without AUTH to a scripted server on localhost (tests/smtp/peer), from
+    // the queue folder, which it makes.
+    void UseScriptedServer(int port) const;
     // Copies a file of the build's client folder (a library the client binds) beside the program.
     bool InstallBuilt(const std::string& name) const;
 };

@@ -42,6 +42,21 @@ void WriteSmtpIni(const ClientWorld& world, int port) {
     store.SetAuthPassword(peer::kPassword);
 }
 
+constexpr int kNoticeText = 1280;  // the notice's text, with the transcript's last lines
+
+// The run's one notice names the fax and says that its file cannot be read, not that it has no
+// delivery address.
+void ExpectOneNoticeThatTheFileCannotBeRead(DWORD pid, const std::string& fax) {
+    const auto notices = DialogsOf(pid);
+    EXPECT_EQ(1u, notices.size()) << "the notice";
+    if (notices.empty())
+        return;
+    EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+    const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
+    EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
+    EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
+}
+
 TEST(SmtpFlush, QueuedFaxesGoToTheMailServerOverStartTlsWithAuth) {
     ASSERT_TRUE(peer::TrustTestCa());
     TempDir root;
@@ -129,7 +144,6 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
     if (!HaveFailingVolume())
         GTEST_SKIP() << "the failing file system needs root and python3-fusepy (failing/failing_up.sh)";
     ASSERT_TRUE(peer::TrustTestCa());
-    constexpr int kNoticeText = 1280;     // the notice's text, with the transcript's last lines
     constexpr size_t kFaxSize = 1040222;  // four upload batches of 256 kB, the last one short
     static const struct {
         const char* name;
@@ -164,15 +178,8 @@ TEST(SmtpFlush, AFaxWhoseFileFailsToReadStaysQueuedAndIsNotDelivered) {
             EXPECT_TRUE(peer::Delivered(address, 1).empty()) << "exim accepted a fax cut short";
             EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*"))
                 << "the fax stays queued, its lock file goes";
-            const auto notices = DialogsOf(client.Pid());
-            EXPECT_EQ(1u, notices.size()) << "the notice";
-            if (!notices.empty()) {
-                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
-                // At the header (offset 0) or in the upload: the notice says the file cannot be read.
-                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
-                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
-                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
-            }
+            // At the header (offset 0) or in the upload: the notice says the file cannot be read.
+            ExpectOneNoticeThatTheFileCannotBeRead(client.Pid(), fax);
             client.Stop();
         }
         NoFailingReads();
@@ -198,7 +205,6 @@ TESTENV_CHILD(HoldWithoutSharing) {
 // says so (not that it has no delivery address), the fax is kept, and the next fax goes.
 TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
     ASSERT_TRUE(peer::TrustTestCa());
-    constexpr int kNoticeText = 1280;
     TempDir root;
     ClientWorld world(root.Path());
     WriteSmtpIni(world, peer::PlainPort());
@@ -223,14 +229,7 @@ TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
             ASSERT_NE(nullptr, pane);
             ASSERT_TRUE(SendCommand(pane, kSendQueued));
             EXPECT_EQ(1u, peer::Delivered(next, 1).size()) << "the next fax goes";
-            const auto notices = DialogsOf(client.Pid());
-            EXPECT_EQ(1u, notices.size()) << "the notice";
-            if (!notices.empty()) {
-                EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
-                const std::string noticeText = testenv::ItemText(notices[0].first, kNoticeText);
-                EXPECT_NE(std::string::npos, noticeText.find("Error reading the message file")) << noticeText;
-                EXPECT_EQ(std::string::npos, noticeText.find("No delivery address")) << noticeText;
-            }
+            ExpectOneNoticeThatTheFileCannotBeRead(client.Pid(), fax);
             EXPECT_EQ((std::vector<std::string>{"FXG000000001.MSG"}), FileNames(world.queue, "FXG*.MSG"));
             EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
             client.Stop();
@@ -255,7 +254,6 @@ std::string HoldFile(const std::string& address, const char* suffix) {
 // data: it goes on a later run.
 TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNotDeleted) {
     ASSERT_TRUE(peer::TrustTestCa());
-    constexpr int kNoticeText = 1280;
     constexpr size_t kFaxSize = 8 * 1024 * 1024;  // far more than the sockets hold while the server waits
     static const struct {
         const char* name;
@@ -353,7 +351,6 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
 // connection at MAIL): the flush makes one connection attempt and opens one notice, for the first
 // fax, which says how many others wait for it, and the whole queue stays as it was, without a lock.
 TEST(SmtpFlush, AServerThatFailsEveryFaxEndsTheRunWithOneNoticeAndKeepsTheQueue) {
-    constexpr int kNoticeText = 1280;
     struct Case {
         const char* name;
         const char* scenario;  // the scripted server, else a refused port

@@ -76,10 +76,7 @@ protected:
     void SetUp() override {
         const int port = peer::ScriptedPort("rcpt550");
         ASSERT_NE(0, port);
-        CreateDirectoryA(world.queue.c_str(), nullptr);
-        world.UseMailServer("localhost", std::to_string(port), false);
-        world.Set("Domain", "PellinorPath", "");
-        world.Set("FaxParms", "RequireAUTH", "No");
+        world.UseScriptedServer(port);
         world.Set("Timeouts", "Protocol", "120");  // the server holds a reply while the test works
         first = world.QueueMessage("FXG000000001.MSG", MailMessage(peer::UniqueAddress("refused"), "first"));
         second = world.QueueMessage("FXG000000002.MSG", MailMessage(secondRecipient.Address(), "second"));
@@ -167,10 +164,7 @@ TEST(EarlyEnd, TheNoticeSaysHowManyFaxesWaitAndTheyGoOnceItIsClosed) {
     ASSERT_NE(0, port);
     TempDir root;
     ClientWorld world(root.Path());
-    CreateDirectoryA(world.queue.c_str(), nullptr);
-    world.UseMailServer("localhost", std::to_string(port), false);
-    world.Set("Domain", "PellinorPath", "");
-    world.Set("FaxParms", "RequireAUTH", "No");
+    world.UseScriptedServer(port);
     const std::string address = peer::UniqueAddress("early-end");
     std::vector<std::string> subjects;
     std::string first;

@@ -223,10 +223,7 @@ TEST(TrayMenu, ExitDuringARunEndsTheRunAndTheClient) {
         ASSERT_NE(0, port);
         TempDir root;
         ClientWorld world(root.Path());
-        CreateDirectoryA(world.queue.c_str(), nullptr);
-        world.UseMailServer("localhost", std::to_string(port), false);
-        world.Set("Domain", "PellinorPath", "");
-        world.Set("FaxParms", "RequireAUTH", "No");
+        world.UseScriptedServer(port);
         const std::string counter = peer::CountedHeloName("exit-run");
         world.Set("Domain", "HeloDomainName", counter);
         const std::string address = peer::UniqueAddress("exit-run");

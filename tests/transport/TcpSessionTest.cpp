@@ -231,6 +231,20 @@ std::string MessageOfSize(size_t size) {
     return data;
 }
 
+// Answers the server's 354 by starting the upload through a small send buffer, so that the rest
+// goes on write-ready notifications, and its 250 by finishing.
+void UploadThroughASmallBuffer(SessionDouble& s, const std::string& path) {
+    s.onReply = [&s, path](const std::string& line) {
+        if (line.rfind("354", 0) == 0) {
+            const int small = 16384;
+            setsockopt(s.GetSocket().GetHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
+            s.BeginUpload(path.c_str());
+        } else if (line.rfind("250", 0) == 0) {
+            s.Finish();
+        }
+    };
+}
+
 TEST_F(TcpSessionTest, UploadArrivesByteExact) {
     testenv::TempDir dir;
     const std::string path = dir.File("FXG000000001.MSG");
@@ -339,15 +353,7 @@ TEST_F(TcpSessionTest, AFileThatChangesDuringItsUploadIsNotSentAsComplete) {
             received += loopback::ReadAll(c2);
         });
         SessionDouble s(Settings(server.Port()));
-        s.onReply = [&](const std::string& line) {
-            if (line.rfind("354", 0) == 0) {
-                const int small = 16384;
-                setsockopt(s.GetSocket().GetHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
-                s.BeginUpload(path.c_str());
-            } else if (line.rfind("250", 0) == 0) {
-                s.Finish();
-            }
-        };
+        UploadThroughASmallBuffer(s, path);
         s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
         ASSERT_TRUE(Ended(s));
         s.CloseSocket();
@@ -402,15 +408,7 @@ TEST_F(TcpSessionTest, TheFileInUploadIsHeldAgainstOtherProgramsUntilLetGo) {
         loopback::ReadAll(c);
     });
     SessionDouble s(Settings(server.Port()));
-    s.onReply = [&](const std::string& line) {
-        if (line.rfind("354", 0) == 0) {
-            const int small = 16384;
-            setsockopt(s.GetSocket().GetHandle(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&small), sizeof small);
-            s.BeginUpload(path.c_str());
-        } else if (line.rfind("250", 0) == 0) {
-            s.Finish();
-        }
-    };
+    UploadThroughASmallBuffer(s, path);
     s.Connect("127.0.0.1", kSessionKindSmtp, server.Port());
     ASSERT_TRUE(Ended(s));
     EXPECT_FALSE(during.write);
