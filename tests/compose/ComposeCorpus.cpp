@@ -8,10 +8,12 @@
 
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/ids_compose.h"
+#include "KVClient/res/ids_contacts.h"
 #include "app/EditorWindow.h"
 #include "cover/CoverFileBuilder.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 #include "support/UserLocale.h"
 
 using namespace clienttest;
@@ -514,6 +516,71 @@ TEST(ComposeCorpus, AddOfAListedNumberSelectsItsEntryAndTheFaxGoesOnce) {
             expect += "textline FAXNUMBER: " + listed + "\n";
             expect += "linecount 0 CCNUMBER:\n";
         }
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// The e-mail prompt refuses an empty address with a box; after the box the keyboard is in the
+// address field, whichever way OK was given (a click on it, Return in the field, its mnemonic), so
+// the address typed next goes there and Return takes it. Before, after a click the keyboard was
+// on OK: the typed text went nowhere and Return brought the box again.
+TEST(ComposeCorpus, AfterTheEmptyAddressRefusalTheKeyboardIsInTheAddressField) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    enum class Ok { Click, Return, Mnemonic };
+    static const struct {
+        const char* name;
+        Ok ok;
+    } cases[] = {{"clicked", Ok::Click}, {"return", Ok::Return}, {"mnemonic", Ok::Mnemonic}};
+    const std::string address = "hanako@example.com";
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.Command(kNewFax);
+        EditorWindow composer;
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_EMAIL_RECIPIENT)));
+        HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
+        ASSERT_NE(nullptr, prompt);
+        HWND field = GetDlgItem(prompt, IDC_INPUT_TEXT);
+        ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(prompt) == field; }, 5000));
+        switch (c.ok) {
+        case Ok::Click:
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(prompt, IDOK)));
+            break;
+        case Ok::Return:
+            ASSERT_TRUE(testenv::PressKeysOver(prompt, "Return"));
+            break;
+        case Ok::Mnemonic:
+            ASSERT_TRUE(testenv::PressKeysOver(prompt, "alt+o"));
+            break;
+        }
+        HWND box = WaitForOtherDialog(client.Pid(), {composer.Host(), prompt}, 10000);
+        ASSERT_NE(nullptr, box) << "the refusal";
+        EXPECT_EQ(LoadResString(IDS_INPUT_VALUE_REQUIRED), BoxText(box));
+        ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+        Settle(prompt);
+        EXPECT_EQ(field, testenv::FocusOfThreadOf(prompt)) << "the keyboard is in the address field";
+        ASSERT_TRUE(testenv::TypeText(address));
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ItemText(prompt, IDC_INPUT_TEXT) == address; }, 5000))
+            << "the typed address is in the field";
+        ASSERT_TRUE(testenv::PressKeysOver(prompt, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }, 5000)) << "Return takes the address";
+        EXPECT_EQ(std::vector<std::string>{"Email: " + address}, composer.ListEntries(IDC_RECIPIENT_LIST));
+        std::string keptName;
+        SendKeepAndClear(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        expect += ExpectedFaxText(keptName);
+        expect += "textline EMAILTO: " + address + "\n";
+        expect += "linecount 0 FAXNUMBER:\n";
     }
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }
