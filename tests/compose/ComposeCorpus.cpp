@@ -4,12 +4,16 @@
 // MIME parser) verifies afterwards. Run by ctest before that check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/ids_compose.h"
+#include "KVClient/res/ids_contacts.h"
 #include "app/EditorWindow.h"
 #include "cover/CoverFileBuilder.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
+#include "support/TestWindow.h"
 #include "support/UserLocale.h"
 
 using namespace clienttest;
@@ -431,6 +435,152 @@ TEST(ComposeCorpus, AnEntrysNumberWrittenAnotherWayIsNotRefusedAndTheFaxGoesOnce
         expect += "textline FAXNUMBER: 03-1111-2222, \"Yamada\", \"\"\n";
         expect += "linecount 1 FAXNUMBER:\n";
         expect += "linecount 0 CCNUMBER:\n";
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// Add with a number the list already holds, written another way or typed with another name or
+// company, adds no second entry: the user sees the listed one selected, with the keyboard back in
+// the fax number field, and the fax goes to that machine once. Before, Add made a second entry and
+// the fax went to one machine as FAXNUMBER and again as CCNUMBER. A number with the country code
+// dials otherwise and is added (as before).
+TEST(ComposeCorpus, AddOfAListedNumberSelectsItsEntryAndTheFaxGoesOnce) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    static const struct {
+        const char* name;
+        const char* writing;  // UTF-8
+        bool pasted;
+        const char* recipient;
+        const char* company;
+        bool added;
+    } cases[] = {
+        {"digits", "0311112222", false, "Yamada", "", false},
+        {"other-name", "03-1111-2222", false, "Sato", "", false},
+        {"other-company", "03 1111 2222", false, "Yamada", "Acme", false},
+        // Full-width digits, the long-vowel mark for '-' and the full-width blank.
+        {"full-width", "\xEF\xBC\x90\xEF\xBC\x93\xE3\x83\xBC\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC"
+                       "\x91\xE3\x80\x80\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92\xEF\xBC\x92",
+         true, "Yamada", "", false},
+        {"country-code", "+81-3-1111-2222", false, "Yamada", "", true},
+    };
+    const std::string listed = "03-1111-2222, \"Yamada\", \"\"";
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorWindow composer;
+        OpenWithYamada(client, composer);
+        TypeInto(composer, IDC_RECIPIENT_NAME, c.recipient);
+        TypeInto(composer, IDC_RECIPIENT_COMPANY, c.company);
+        if (c.pasted)
+            PasteInto(composer, IDC_FAX_NUMBER, c.writing);
+        else
+            TypeInto(composer, IDC_FAX_NUMBER, c.writing);
+        if (HasFatalFailure())
+            return;
+        HWND list = composer.Control(IDC_RECIPIENT_LIST);
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+        const auto selected = [&] { return SendMessageA(list, LB_GETSEL, 0, 0) > 0; };
+        ASSERT_FALSE(selected());
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_ADD_RECIPIENT)));
+        if (c.added) {
+            ASSERT_TRUE(WaitUntil([&] { return composer.ListEntries(IDC_RECIPIENT_LIST).size() == 2; }, 5000));
+            std::vector<std::string> entries = composer.ListEntries(IDC_RECIPIENT_LIST);
+            std::sort(entries.begin(), entries.end());
+            EXPECT_EQ((std::vector<std::string>{"+81-3-1111-2222, \"Yamada\", \"\"", listed}), entries);
+        } else {
+            WaitUntil([&] {
+                return composer.ListEntries(IDC_RECIPIENT_LIST).size() != 1 ||
+                       (selected() && testenv::FocusOfThreadOf(field) == field);
+            }, 5000);
+            Settle(composer.Host());
+            EXPECT_EQ(std::vector<std::string>{listed}, composer.ListEntries(IDC_RECIPIENT_LIST)) << "no second entry";
+            EXPECT_TRUE(selected()) << "the listed entry is selected";
+            EXPECT_EQ(field, testenv::FocusOfThreadOf(field)) << "the keyboard is back in the fax number field";
+        }
+        std::string keptName;
+        SendKeepAndClear(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        expect += ExpectedFaxText(keptName);
+        expect += "linecount 1 FAXNUMBER:\n";
+        if (c.added) {
+            expect += "linecount 1 CCNUMBER:\n";
+        } else {
+            expect += "textline FAXNUMBER: " + listed + "\n";
+            expect += "linecount 0 CCNUMBER:\n";
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
+}
+
+// The e-mail prompt refuses an empty address with a box; after the box the keyboard is in the
+// address field, whichever way OK was given (a click on it, Return in the field, its mnemonic), so
+// the address typed next goes there and Return takes it. Before, after a click the keyboard was
+// on OK: the typed text went nowhere and Return brought the box again.
+TEST(ComposeCorpus, AfterTheEmptyAddressRefusalTheKeyboardIsInTheAddressField) {
+    const auto [root, docs, kept] = MakeCaseFolders();
+    enum class Ok { Click, Return, Mnemonic };
+    static const struct {
+        const char* name;
+        Ok ok;
+    } cases[] = {{"clicked", Ok::Click}, {"return", Ok::Return}, {"mnemonic", Ok::Mnemonic}};
+    const std::string address = "hanako@example.com";
+    testenv::TempDir world_root;
+    ClientWorld world(world_root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("FaxParms", "ClientSidePrint", "No");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    std::string expect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.Command(kNewFax);
+        EditorWindow composer;
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        ASSERT_TRUE(testenv::ClickWindow(composer.Control(IDC_EMAIL_RECIPIENT)));
+        HWND prompt = WaitForOtherDialog(client.Pid(), {composer.Host()});
+        ASSERT_NE(nullptr, prompt);
+        HWND field = GetDlgItem(prompt, IDC_INPUT_TEXT);
+        ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(prompt) == field; }, 5000));
+        switch (c.ok) {
+        case Ok::Click:
+            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(prompt, IDOK)));
+            break;
+        case Ok::Return:
+            ASSERT_TRUE(testenv::PressKeysOver(prompt, "Return"));
+            break;
+        case Ok::Mnemonic:
+            ASSERT_TRUE(testenv::PressKeysOver(prompt, "alt+o"));
+            break;
+        }
+        HWND box = WaitForOtherDialog(client.Pid(), {composer.Host(), prompt}, 10000);
+        ASSERT_NE(nullptr, box) << "the refusal";
+        EXPECT_EQ(LoadResString(IDS_INPUT_VALUE_REQUIRED), BoxText(box));
+        ASSERT_TRUE(testenv::PressKeysOver(box, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+        Settle(prompt);
+        EXPECT_EQ(field, testenv::FocusOfThreadOf(prompt)) << "the keyboard is in the address field";
+        ASSERT_TRUE(testenv::TypeText(address));
+        ASSERT_TRUE(WaitUntil([&] { return testenv::ItemText(prompt, IDC_INPUT_TEXT) == address; }, 5000))
+            << "the typed address is in the field";
+        ASSERT_TRUE(testenv::PressKeysOver(prompt, "Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }, 5000)) << "Return takes the address";
+        EXPECT_EQ(std::vector<std::string>{"Email: " + address}, composer.ListEntries(IDC_RECIPIENT_LIST));
+        std::string keptName;
+        SendKeepAndClear(client, composer, world, kept, std::string(c.name) + "-", keptName);
+        if (HasFatalFailure())
+            return;
+        expect += ExpectedFaxText(keptName);
+        expect += "textline EMAILTO: " + address + "\n";
+        expect += "linecount 0 FAXNUMBER:\n";
     }
     ASSERT_TRUE(WriteFileBytes(kept + "expect.txt", expect));
 }

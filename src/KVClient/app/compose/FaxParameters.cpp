@@ -132,12 +132,15 @@ void FaxParameters::SetNumberTyped(bool typed) {
 }
 
 bool FaxParameters::NumberTypedButNotAdded() const {
-    if (data_->FaxNumber[0] == '\0' || !NumberTyped())
-        return false;
-    for (const std::string& entry : data_->Recipients.Strings)
-        if (IsEntryForFaxNumber(entry, data_->FaxNumber))
-            return false;
-    return true;
+    return data_->FaxNumber[0] != '\0' && NumberTyped() && EntryForFaxNumber() < 0;
+}
+
+int FaxParameters::EntryForFaxNumber() const {
+    const int count = recipients_->GetCount();
+    for (int i = 0; i < count; ++i)
+        if (IsEntryForFaxNumber(recipients_->GetString(i), data_->FaxNumber))
+            return i;
+    return -1;
 }
 
 void FaxParameters::Save() {
@@ -167,11 +170,6 @@ void FaxParameters::Save() {
     }
 }
 
-bool FaxParameters::InList(const std::string& entry) const {
-    return recipients_->SendMessage(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str())) !=
-           LB_ERR;
-}
-
 void FaxParameters::EnableSend() {
     if (HWND send = GetDlgItem(IDOK))
         ::EnableWindow(send, TRUE);
@@ -188,12 +186,22 @@ void FaxParameters::CmAddRecipient() {
     if (data_->FaxNumber[0] == '\0')
         return;
     SetNumberTyped(false);  // the user has done with the number what Add does
-    const std::string entry = FaxRecipientEntry(data_->FaxNumber, data_->RecipientName, data_->RecipientCompany);
-    if (!InList(entry)) {
-        recipients_->AddString(entry.c_str());
+    const int listed = EntryForFaxNumber();
+    if (listed >= 0) {
+        ShowListedEntry(listed);
+    } else {
+        recipients_->AddString(
+            FaxRecipientEntry(data_->FaxNumber, data_->RecipientName, data_->RecipientCompany).c_str());
         RefreshSendButton();
     }
     CheckRecipientLimit();
+}
+
+void FaxParameters::ShowListedEntry(int index) {
+    // The number dials one machine however it is written: the user sees its entry, not a second one.
+    recipients_->SetSelIndex(index);
+    recipients_->SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);  // scrolled into view
+    faxNumber_->SetFocus();
 }
 
 void FaxParameters::CmRemoveRecipients() {

@@ -60,7 +60,10 @@ private:
     std::unique_ptr<FaxParametersData> data_;
     int limit_;
 
-    bool InList(const std::string& entry) const;
+    // The list's entry for the fax number field's number, however written (IsEntryForFaxNumber), or -1.
+    int EntryForFaxNumber() const;
+    // Selects the entry and gives the keyboard back to the fax number field.
+    void ShowListedEntry(int index);
     void EnableSend();
     // The number field holds a number the user typed since the page was filled or the last add,
     // and no entry of the list is for it: Send would silently leave it out.

@@ -88,6 +88,8 @@ bool InputDialog::CheckText() {
     TransferData(OWL::TTransferDirection::GetData);
     if (pagePrompt_ || data_.Text[0] != '\0')
         return true;
+    // The box gives the keyboard back to where it was when it came (OK, when clicked): the field.
+    edit_.SetFocus();
     std::string text = LoadResString(IDS_INPUT_VALUE_REQUIRED);
     ShowMessageBox(GetHandle(), text.c_str(), LoadResString(IDS_PROGRAM_INFORMATION), MB_OK | MB_ICONINFORMATION);
     return false;
