@@ -92,6 +92,9 @@ public:
     virtual bool WizFinish(PSHNOTIFY& info);
 
     LRESULT EvNotify(WPARAM wp, LPARAM lp);
+    // A page's cancel (Esc in a multi-line field: WM_CLOSE, then IDCANCEL) is its sheet's Cancel;
+    // the page never ends its own window.
+    void CmCancel();
     DECLARE_RESPONSE_TABLE(TPropertyPage);
 
 private:
