@@ -1,8 +1,10 @@
 // The broadcast wizard of the real client worked with real keys (X events through xdotool): Esc in
-// any box of a page, a multi-line one too, ends the wizard and queues nothing.
+// any box of a page, a multi-line one too, ends the wizard and queues nothing; Tab goes from every
+// page on to the wizard's buttons and round.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ using namespace wizardtest;
 using testenv::WriteFileBytes;
 
 namespace {
+
+// The sheet's own buttons (the system's ids).
+constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025, kHelpButton = IDHELP;
 
 // Brings the wizard, as a user fills it, to the page that holds pageControl (kOdbc, kConvert,
 // kCoverList, kPriority; 0: the ready page): a source of four recipients, a fax-ready image, no
@@ -94,6 +99,60 @@ TEST(PageKeyboard, EscInAnyBoxEndsTheWizardAndQueuesNothing) {
         ASSERT_TRUE(SendCommand(run.client.Pane(), kSendQueued));
         EXPECT_TRUE(FileNames(run.world.queue, "*.MSG").empty());
         EXPECT_TRUE(FileNames(run.world.pickup, "*.MSG").empty());
+    }
+}
+
+// The window's control id, with its parent's role: "page:ID" or "sheet:ID".
+std::string Where(HWND window, HWND sheet) {
+    if (!window)
+        return "none";
+    return std::string(GetParent(window) == sheet ? "sheet:" : "page:") + std::to_string(GetDlgCtrlID(window));
+}
+
+// Tab from a page's first box goes through the page, on to the wizard's buttons and round to the
+// box again, on every page; the ready page starts on Finish.
+TEST(PageKeyboard, TabFromEveryPageReachesTheWizardsButtons) {
+    const struct {
+        const char* name;
+        int page, box;  // box: where the user clicks; 0: the ready page, none clicked
+        std::vector<int> buttons;
+    } cases[] = {
+        {"the source page", kOdbc, kPath, {kNextButton, IDCANCEL, kHelpButton}},
+        {"the image page", kConvert, kPath, {kBackButton, kNextButton, IDCANCEL, kHelpButton}},
+        {"the cover page", kCoverList, kSubject, {kBackButton, kNextButton, IDCANCEL, kHelpButton}},
+        {"the sender page", kPriority, kSenderName, {kBackButton, kNextButton, IDCANCEL, kHelpButton}},
+        {"the ready page", 0, 0, {kBackButton, IDCANCEL, kHelpButton, kFinishButton}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run({});
+        ASSERT_TRUE(run.started);
+        HWND page = BringToPageWith(run, c.page);
+        ASSERT_NE(nullptr, page);
+        HWND sheet = run.wizard.Sheet();
+        HWND start = c.box ? GetDlgItem(page, c.box) : GetDlgItem(sheet, kFinishButton);
+        if (c.box) {
+            ASSERT_TRUE(testenv::ClickWindow(start));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(sheet) == start; }, 5000))
+            << Where(testenv::FocusOfThreadOf(sheet), sheet);
+        std::vector<int> reached;
+        std::string walk = Where(start, sheet);
+        for (int press = 0; press < 16; ++press) {
+            HWND before = testenv::FocusOfThreadOf(sheet);
+            ASSERT_TRUE(testenv::PressKeys("Tab"));
+            WaitUntil([&] { return testenv::FocusOfThreadOf(sheet) != before; }, 2000);
+            HWND focus = testenv::FocusOfThreadOf(sheet);
+            walk += " > " + Where(focus, sheet);
+            if (focus && GetParent(focus) == sheet)
+                reached.push_back(GetDlgCtrlID(focus));
+            if (focus == start)
+                break;
+        }
+        for (int button : c.buttons)
+            EXPECT_NE(reached.end(), std::find(reached.begin(), reached.end(), button))
+                << "button " << button << " reached: " << walk;
+        EXPECT_EQ(start, testenv::FocusOfThreadOf(sheet)) << "round to the start: " << walk;
     }
 }
 
