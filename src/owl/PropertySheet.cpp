@@ -171,6 +171,8 @@ bool TPropertySheet::SetCurSel(int index) { return SendMessage(PSM_SETCURSEL, st
 
 DEFINE_RESPONSE_TABLE1(TPropertyPage, TDialog)
     EV_MESSAGE(WM_NOTIFY, EvNotify),
+    EV_COMMAND(IDCANCEL, CmCancel),
+    EV_MESSAGE(WM_NEXTDLGCTL, EvNextDlgCtl),
 END_RESPONSE_TABLE;
 
 TPropertyPage::TPropertyPage(TPropertySheet* sheet, int resourceId, const char* title, HINSTANCE module)
@@ -204,6 +206,17 @@ void TPropertyPage::Help(PSHNOTIFY&) {}
 int TPropertyPage::WizBack(PSHNOTIFY&) { return 0; }
 int TPropertyPage::WizNext(PSHNOTIFY&) { return 0; }
 bool TPropertyPage::WizFinish(PSHNOTIFY&) { return true; }
+
+void TPropertyPage::CmCancel() {
+    if (sheet_ && sheet_->GetHandle())
+        sheet_->PressButton(PSBTN_CANCEL);
+}
+
+LRESULT TPropertyPage::EvNextDlgCtl(WPARAM wp, LPARAM lp) {
+    if (lp || !sheet_ || !sheet_->GetHandle())
+        return DefaultProcessing();
+    return sheet_->SendMessage(WM_NEXTDLGCTL, wp, lp);
+}
 
 LRESULT TPropertyPage::EvNotify(WPARAM, LPARAM lp) {
     auto* hdr = reinterpret_cast<NMHDR*>(lp);

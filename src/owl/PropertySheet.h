@@ -92,6 +92,12 @@ public:
     virtual bool WizFinish(PSHNOTIFY& info);
 
     LRESULT EvNotify(WPARAM wp, LPARAM lp);
+    // A page's cancel (Esc in a multi-line field: WM_CLOSE, then IDCANCEL) is its sheet's Cancel;
+    // the page never ends its own window.
+    void CmCancel();
+    // A move to the next or previous control (Tab in a multi-line field) runs in the sheet, so it
+    // goes on past the page to the sheet's buttons.
+    LRESULT EvNextDlgCtl(WPARAM wp, LPARAM lp);
     DECLARE_RESPONSE_TABLE(TPropertyPage);
 
 private:

@@ -25,36 +25,6 @@ namespace {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A client with the given doubles beside it, its wizard open on the source page.
-struct WizardRun {
-    explicit WizardRun(const std::vector<std::string>& doubles, const std::vector<std::string>& environment = {},
-                       const std::string& iniExtra = "")
-        : world(root.Path()) {
-        for (const std::string& name : doubles) {
-            const std::string built = testenv::BinaryDir() + "\\tests\\fakes\\" + name;
-            CopyFileA(built.c_str(), (world.program + name).c_str(), FALSE);
-        }
-        world.WriteIni(world.pickup);
-        if (!iniExtra.empty())
-            WriteFileBytes(world.Ini(), ReadFileBytes(world.Ini()) + iniExtra);
-        started = client.Start(world.exe, world.appdata, "", environment) && client.WaitForPane();
-        if (started) {
-            client.Command(kBroadcastWizard);
-            started = wizard.Find(client.Pid());
-        }
-    }
-    ~WizardRun() {
-        if (wizard.Sheet())
-            PostMessageA(wizard.Sheet(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        client.Stop();
-    }
-    TempDir root;
-    ClientWorld world;
-    ClientProcess client;
-    WizardDriver wizard;
-    bool started = false;
-};
-
 const char* const kOdbcLines = "555-0101, \"Odbc One\", \"Db Co\"\r\n555-0102, \"Odbc Two\", \"Db Co\"\r\n";
 
 TEST(OdbcSource, TheSelectorsListBecomesTheSourceWithQuotedPaths) {

@@ -1,6 +1,5 @@
 #include "WizardDriver.h"
 
-#include "app/ClientProcess.h"
 
 namespace wizardtest {
 
@@ -65,5 +64,28 @@ void WizardDriver::Select(int listId, int index) const {
 void WizardDriver::Command(int id) const { Send(Page(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
 void WizardDriver::Press(int button) const { Send(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0); }
+
+WizardRun::WizardRun(const std::vector<std::string>& doubles, const std::vector<std::string>& environment,
+                     const std::string& iniExtra)
+    : world(root.Path()) {
+    for (const std::string& name : doubles) {
+        const std::string built = testenv::BinaryDir() + "\\tests\\fakes\\" + name;
+        CopyFileA(built.c_str(), (world.program + name).c_str(), FALSE);
+    }
+    world.WriteIni(world.pickup);
+    if (!iniExtra.empty())
+        testenv::WriteFileBytes(world.Ini(), testenv::ReadFileBytes(world.Ini()) + iniExtra);
+    started = client.Start(world.exe, world.appdata, "", environment) && client.WaitForPane();
+    if (started) {
+        client.Command(kBroadcastWizard);
+        started = wizard.Find(client.Pid());
+    }
+}
+
+WizardRun::~WizardRun() {
+    if (wizard.Sheet())
+        PostMessageA(wizard.Sheet(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    client.Stop();
+}
 
 }  // namespace wizardtest

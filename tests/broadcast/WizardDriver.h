@@ -1,5 +1,6 @@
 // Drives the broadcast wizard of a running client from outside, as a user would: texts set into
-// the pages' controls, list entries chosen, the sheet's buttons pressed.
+// the pages' controls, list entries chosen, the sheet's buttons pressed; and a client run with its
+// wizard open.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +8,10 @@
 #include <prsht.h>
 
 #include <string>
+#include <vector>
+
+#include "app/ClientProcess.h"
+#include "support/TestEnv.h"
 
 namespace wizardtest {
 
@@ -47,6 +52,19 @@ public:
 
 private:
     HWND sheet_ = nullptr;
+};
+
+// A client with the given doubles beside it (built test programs), its wizard open on the source
+// page; the wizard is cancelled and the client stopped at the end.
+struct WizardRun {
+    explicit WizardRun(const std::vector<std::string>& doubles, const std::vector<std::string>& environment = {},
+                       const std::string& iniExtra = "");
+    ~WizardRun();
+    testenv::TempDir root;
+    clienttest::ClientWorld world;
+    clienttest::ClientProcess client;
+    WizardDriver wizard;
+    bool started = false;
 };
 
 }  // namespace wizardtest
