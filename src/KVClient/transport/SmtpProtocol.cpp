@@ -111,6 +111,7 @@ bool SmtpProtocol::StartNextMessage() {
     session_.StopTicks();
     session_.SetOver(false);
     session_.ReplyBuffer().clear();
+    session_.SetByteCounter(0);  // each message's count is its own
     PrepareMessage();
     return true;
 }
