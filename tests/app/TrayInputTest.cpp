@@ -2,7 +2,8 @@
 // messages of a click), and its menu worked with real key presses: which items are greyed while a
 // window of the client is open (read from the drawn menu: Wine answers no menu query about
 // another process's menu), what the toggle, Properties and About do when clicked, and Exit chosen
-// while an SMTP run sends.
+// while an SMTP run sends (also with the Disconnect question open, and after the end of the data)
+// or while the client dials; and the SMTP session window's Esc and close box.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -274,6 +275,235 @@ TEST(TrayMenu, ExitDuringARunEndsTheRunAndTheClient) {
         EXPECT_LE(both, 1u) << "only the fax in flight, whose reply the client did not read, may be both sent and queued";
         EXPECT_EQ(static_cast<size_t>(kFaxes), queued.size() + accepted.size() - both) << "no fax is lost";
         EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK")) << "no lock left";
+    }
+}
+
+// The files the scripted server that holds a message writes for an address (peer/scripted_smtp.py:
+// holdend writes ".eml" once it has the message whole, then ".held", and answers once ".go" exists).
+std::string HoldFile(const std::string& address, const char* suffix) {
+    return peer::Dir() + "\\" + address.substr(0, address.find('@')) + suffix;
+}
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The session window of the client's SMTP run (the window with the Disconnect button, shown or
+// hidden), once it exists; null when none did.
+constexpr int kDisconnectButton = 1101, kTranscript = 1100;
+HWND WaitForSessionWindow(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found = nullptr;
+    } search{pid};
+    WaitUntil([&] {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == s->pid && GetDlgItem(window, kDisconnectButton))
+                    s->found = window;
+                return !s->found;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }, 30000);
+    return search.found;
+}
+
+// The Disconnect question ("この接続を切断するとメール処理が終了します..."), once the process shows it.
+HWND WaitForDisconnectQuestion(DWORD pid) {
+    HWND box = WaitForMessageBox(pid, 10000);
+    return box && GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO) && BoxText(box) == LoadResString(8040) ? box
+                                                                                                           : nullptr;
+}
+
+// Exit chosen once the server has the whole fax but has not answered yet: the client waits for the
+// final reply, which comes 3 s after the end of the data, so the fax the server took leaves the queue
+// and is never sent again; the client still ends within seconds.
+TEST(TrayMenu, ExitAfterTheEndOfTheDataWaitsForTheFinalReply) {
+    const int port = peer::ScriptedPort("holdend");
+    ASSERT_NE(0, port);
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.UseScriptedServer(port);
+    const std::string address = peer::UniqueAddress("hold-exit-end");
+    const std::string text = MailMessage(address, "exit at the end");
+    world.QueueMessage("FXG000000001.MSG", text);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kSendQueued);
+    const bool held = WaitUntil([&] { return Exists(HoldFile(address, ".held")); }, 60000);
+    const DWORD heldAt = GetTickCount();
+    if (held)
+        ChooseFromTrayMenu(client, kExitClient);
+    const DWORD exitAt = GetTickCount();
+    if (exitAt - heldAt < 3000)
+        Sleep(3000 - (exitAt - heldAt));
+    testenv::WriteFileBytes(HoldFile(address, ".go"), "");
+    ASSERT_TRUE(held) << "the end of the data did not reach the server";
+    ASSERT_LT(exitAt - heldAt, 3000u) << "Exit came after the server's reply was due";
+    EXPECT_TRUE(client.WaitExit(10000)) << "the client ends within seconds of Exit";
+    EXPECT_TRUE(testenv::ReadFileBytes(HoldFile(address, ".eml")) == text + "\r\n") << "the server took the fax";
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*.MSG")) << "the fax the server took left the queue";
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK")) << "no lock left";
+    DeleteFileA(HoldFile(address, ".eml").c_str());
+    DeleteFileA(HoldFile(address, ".subject").c_str());
+}
+
+// Exit chosen while the session's Disconnect question is open (clicked by the user in the shown
+// session window, or asked of the hidden one by another program, when the box has no window to
+// belong to) during a long run: the question goes and the client ends within seconds; no
+// connection starts after it, no fax is sent twice, and every fax the server did not take stays
+// queued.
+void ExitWithTheDisconnectQuestionOpen(bool shown) {
+    constexpr int kFaxes = 50;
+    const int port = peer::ScriptedPort("slowdata");
+    ASSERT_NE(0, port);
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.UseScriptedServer(port);
+    world.Set("FaxParms", "VerifyTransfer", shown ? "Yes" : "No");
+    const std::string counter = peer::CountedHeloName("exit-asked");
+    world.Set("Domain", "HeloDomainName", counter);
+    const std::string address = peer::UniqueAddress("exit-asked");
+    std::map<std::string, std::string> fileOf;  // Subject line -> queued file name
+    for (int i = 1; i <= kFaxes; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", i);
+        const std::string subject = address + " fax " + std::to_string(i);
+        world.QueueMessage(name, MailMessage(address, subject));
+        fileOf["Subject: " + subject] = name;
+    }
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kSendQueued);
+    ASSERT_TRUE(WaitUntil([&] { return AcceptedFor("slowdata", address).size() >= 2; }, 60000)) << "the run sends";
+    HWND session = WaitForSessionWindow(client.Pid());
+    ASSERT_NE(nullptr, session);
+    if (shown)
+        ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(session, kDisconnectButton)));
+    else
+        PostMessageA(session, WM_COMMAND, kDisconnectButton, 0);
+    HWND question = WaitForDisconnectQuestion(client.Pid());
+    ASSERT_NE(nullptr, question) << "Disconnect asks";
+
+    ChooseFromTrayMenu(client, kExitClient);
+    const int connections = peer::ScriptedConnections(counter);
+    EXPECT_TRUE(client.WaitExit(10000)) << "the client ends within 10 s of Exit, the question open";
+    Sleep(3000);
+    EXPECT_LE(peer::ScriptedConnections(counter) - connections, 1) << "no connection after Exit";
+
+    const std::vector<std::string> accepted = AcceptedFor("slowdata", address);
+    std::set<std::string> queued;
+    for (const std::string& name : FileNames(world.queue, "FXG*.MSG"))
+        queued.insert(name);
+    std::set<std::string> seen;
+    for (const std::string& subject : accepted) {
+        EXPECT_TRUE(seen.insert(subject).second) << subject << " was sent twice";
+        EXPECT_EQ(0u, queued.count(fileOf[subject])) << subject << " was taken by the server and is still queued";
+    }
+    EXPECT_EQ(static_cast<size_t>(kFaxes), queued.size() + accepted.size()) << "no fax is lost";
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK")) << "no lock left";
+}
+
+TEST(TrayMenu, ExitWithTheDisconnectQuestionOpenEndsTheClient) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "the session window shown, Disconnect clicked" : "hidden, Disconnect posted");
+        ExitWithTheDisconnectQuestionOpen(shown);
+    }
+}
+
+// Exit chosen while the client dials before a flush (the rasapi32 double never connects, and the
+// wait for the connection is a minute): the dial is hung up and the client ends within seconds,
+// with the fax still queued and no notice on the way.
+TEST(TrayMenu, ExitDuringADialHangsUpAndEndsTheClient) {
+    NativeLibraryForClient native("rasapi32");
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.WriteIni(world.pickup);
+    world.Set("RAS", "ConnectFirst", "Yes");
+    world.Set("RAS", "HostProfile", "office");
+    world.QueueMessage("FXG000000001.MSG", "dialled");
+    const std::string log = root.File("ras.log");
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world, "", {"TOLVANE_FAKE_RAS=log=" + log + ";entries=office;dial=pending"}));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    client.Command(kSendQueued);
+    ASSERT_TRUE(WaitUntil([&] { return testenv::ReadFileBytes(log).find("dial entry=office ") != std::string::npos; },
+                          30000))
+        << "the client dials";
+
+    ChooseFromTrayMenu(client, kExitClient);
+    EXPECT_TRUE(client.WaitExit(10000)) << "the client ends within 10 s of Exit, not after the dial's wait";
+    EXPECT_NE(std::string::npos, testenv::ReadFileBytes(log).find("hangup office")) << "the dial is hung up";
+    EXPECT_EQ(std::vector<std::string>{"FXG000000001.MSG"}, FileNames(world.queue, "FXG*.MSG"));
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.pickup, "FXG*"));
+}
+
+// Esc and the session window's close box (Wine's caption button) ask the Disconnect question, as
+// the Disconnect button does, while the server holds its final reply to a fax it has whole. No: the
+// run goes on and reads the reply. Yes: the run waits a few seconds for the reply, which comes, so
+// the fax leaves the queue. Either way the server gets the fax once: the flush that follows starts
+// no new session for it.
+TEST(SessionWindow, EscAndTheCloseBoxAskAsDisconnectDoesAndNoFinalReplyIsDropped) {
+    const struct {
+        const char* name;
+        bool esc;  // else the close box
+        int answer;
+    } cases[] = {{"Esc, answered No", true, IDNO}, {"the close box, answered Yes", false, IDYES}};
+    const int port = peer::ScriptedPort("holdend");
+    ASSERT_NE(0, port);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.UseScriptedServer(port);
+        world.Set("FaxParms", "VerifyTransfer", "Yes");
+        const std::string counter = peer::CountedHeloName("session-end");
+        world.Set("Domain", "HeloDomainName", counter);
+        const std::string address = peer::UniqueAddress("hold-session-end");
+        const std::string text = MailMessage(address, c.name);
+        world.QueueMessage("FXG000000001.MSG", text);
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        client.Command(kSendQueued);
+        const bool held = WaitUntil([&] { return Exists(HoldFile(address, ".held")); }, 60000);
+        HWND session = held ? WaitForSessionWindow(client.Pid()) : nullptr;
+        HWND question = nullptr;
+        if (session && c.esc) {
+            HWND transcript = GetDlgItem(session, kTranscript);
+            testenv::ClickWindow(transcript);
+            if (WaitUntil([&] { return testenv::FocusOfThreadOf(session) == transcript; }, 10000))
+                testenv::PressKeys("Escape");
+        } else if (session) {
+            // Wine's close button: the caption's last button, at its right end.
+            RECT r{};
+            GetWindowRect(session, &r);
+            const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+            testenv::ClickAt(r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                             r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2);
+        }
+        if (session)
+            question = WaitForDisconnectQuestion(client.Pid());
+        const bool open = question && IsWindow(session);
+        if (question)
+            testenv::ClickWindow(GetDlgItem(question, c.answer));
+        testenv::WriteFileBytes(HoldFile(address, ".go"), "");  // the final reply comes now
+        ASSERT_TRUE(held) << "the end of the data did not reach the server";
+        ASSERT_NE(nullptr, session);
+        ASSERT_NE(nullptr, question) << "the window asks as Disconnect does";
+        EXPECT_TRUE(open) << "the window waits for the answer";
+        EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "FXG*.MSG").empty(); }, 10000))
+            << "the fax the server took leaves the queue";
+        Sleep(7000);  // the housekeeping tick's flush comes within 5 s
+        EXPECT_EQ(1, peer::ScriptedConnections(counter)) << "the fax is sent once";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+        EXPECT_TRUE(client.Running()) << "the session ended, not the client";
+        client.Stop();
+        DeleteFileA(HoldFile(address, ".eml").c_str());
+        DeleteFileA(HoldFile(address, ".subject").c_str());
     }
 }
 

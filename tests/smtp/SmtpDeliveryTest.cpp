@@ -426,6 +426,23 @@ TEST_F(SmtpDelivery, AFailedFirstFileDoesNotStopTheSecond) {
     EXPECT_TRUE(link_.queue.empty());
 }
 
+// Each message's end counts its own bytes: of two messages whose recipient is refused, the second
+// tells the 65 bytes of its own dialogue as the first does (the scripted server's greeting "220
+// scripted ESMTP", 20 bytes with its line end, "250 scripted" 14, "250 ok" 8 and "550 recipient
+// refused" 23), not the first message's bytes as well.
+TEST_F(SmtpDelivery, EachMessageCountsItsOwnBytes) {
+    UsePort(peer::ScriptedPort("rcpt550"));
+    const std::vector<std::string> paths = QueueMany(2, "refused@scripted.test");
+    Deliver(paths);
+    ASSERT_EQ(link_.notices.size(), 2u) << Transcript();
+    for (const auto& notice : link_.notices)
+        EXPECT_NE(notice.text.find("SMTP session abnormally terminated, 65 bytes transferred!"), std::string::npos)
+            << notice.text;
+    ExpectAllQueuedAndUnlocked(paths);
+    for (const std::string& p : paths)
+        DeleteFileA(p.c_str());
+}
+
 // A queued file ending in "\r\n." loses that "." (the transfer's terminator follows it), also when
 // its size is a multiple of the upload's read size.
 TEST_F(SmtpDelivery, AFinalLoneDotIsDroppedWhateverTheFileSize) {

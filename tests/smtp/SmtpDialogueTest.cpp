@@ -271,6 +271,8 @@ TEST(SmtpDialogue, WhetherTheMessageWasReached) {
          true, true},
         {"the server closing at the greeting", Settings(), {"a@x.test"}, {"421 not now"}, {"> QUIT", "end"}, false,
          true},
+        {"the server closing at EHLO: no HELO on a closed channel", Settings(), {"a@x.test"},
+         {"220 hello", "421 shutting down"}, {"> EHLO client.example", "> QUIT", "end"}, false, true},
         {"no delivery address, found after EHLO", Settings(), {}, {"220 hello", "250 ok"},
          {"> EHLO client.example", "log No delivery address in the message: it is not sent.", "> QUIT", "end"}, true,
          false},

@@ -448,14 +448,16 @@ void PaneWnd::CmRequestUpdate() {
 
 void PaneWnd::CmExitClient() {
     if (ModalRun::Depth() > 0) {
-        // Inside a nested run (an editor, a session, a box): close the editors, end a sending run
-        // (it would otherwise go through the whole queue first) and leave once the outermost run
-        // has returned.
+        // Inside a nested run (an editor, a session, a dial, a box): close the editors, end a
+        // sending run (it would otherwise go through the whole queue first), hang up a dial (it
+        // would otherwise wait for its connection) and leave once the outermost run has returned.
         ModalRun::DeferExit();
         if (SettingsEditor && SettingsEditor->GetHandle())
             SettingsEditor->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
         if (FaxSheet && FaxSheet->GetHandle())
             FaxSheet->PostMessage(WM_COMMAND, CM_EDITOR_CANCEL);
+        if (dialWindow_ && dialWindow_->GetHandle())
+            dialWindow_->Close();
         StopSmtpSession();
         return;
     }

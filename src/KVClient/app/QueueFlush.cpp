@@ -69,7 +69,12 @@ void PaneWnd::FlushQueue() {
     if (store.GetBool("RAS", "ConnectFirst", "No") && !RasConnection && RasAvailable) {
         bool connected = false;
         std::string failure;
-        DialFirst(connected, failure);
+        {
+            ModalRun run;  // an exit that hung up the dial is carried out once this returns
+            DialFirst(connected, failure);
+            if (!connected && ModalRun::ExitDeferred())
+                return;
+        }
         if (!connected) {
             // Told as a failed delivery is: the notice holds the queue until the user answers.
             if (GetHandle() && !QueuedFiles.empty()) {

@@ -8,6 +8,7 @@ class TWindow;
 
 void RunSmtpSession(OWL::TWindow* parent, int templateId);
 
-// Ends the running session at once, when one runs (the client exits): no further message starts,
-// and the one in flight stays queued unless the server's final reply to it was read.
+// Ends the running session, when one runs (the client exits): no further message starts, an open
+// Disconnect question goes, and the one in flight stays queued unless the server's final reply to
+// it was read (a reply due after the terminator is waited for a few seconds).
 void StopSmtpSession();

@@ -304,7 +304,8 @@ std::vector<SmtpAction> SmtpDialogue::OnReplyLine(const std::string& line) {
     }
     if (state_ == SMTP_STATE_STARTTLS)
         actions.push_back({SmtpAction::Log, kStartTlsRefused});
-    if (state_ == IDS_SMTP_HELO && ehloMode_) {
+    // A refused EHLO gets HELO once; a 421 closes the channel, so nothing more is asked.
+    if (state_ == IDS_SMTP_HELO && ehloMode_ && !closing_) {
         ehloMode_ = false;
         SendCommand(actions, IDS_SMTP_HELO, settings_.heloDomain.c_str());
         return actions;

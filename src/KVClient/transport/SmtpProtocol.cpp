@@ -43,6 +43,29 @@ SmtpSettings ReadSmtpSettings(SettingsStore& store) {
     return s;
 }
 
+// Answers No to the Disconnect question this thread shows (its box's loop ends when the caller
+// returns to it): an exit must not wait for the user.
+void CloseQuestionBox(const std::string& caption) {
+    struct Search {
+        const std::string& caption;
+        HWND box = nullptr;
+    } search{caption};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            char text[256] = "";
+            GetWindowTextA(window, text, sizeof text);
+            if (s->caption != text || !GetDlgItem(window, IDYES) || !GetDlgItem(window, IDNO))
+                return TRUE;
+            s->box = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.box)
+        EndDialog(search.box, IDNO);
+}
+
 }  // namespace
 
 SmtpProtocol::SmtpProtocol(TcpSession& session, SmtpWindow& window) : session_(session), window_(window) {}
@@ -111,6 +134,7 @@ bool SmtpProtocol::StartNextMessage() {
     session_.StopTicks();
     session_.SetOver(false);
     session_.ReplyBuffer().clear();
+    session_.SetByteCounter(0);  // each message's count is its own
     PrepareMessage();
     return true;
 }
@@ -182,6 +206,10 @@ bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
             break;
         case SmtpAction::Delivered:
             RemoveDeliveredFile();
+            if (stopping_) {
+                StopNow();  // the reply the run waited for
+                return true;
+            }
             break;
         case SmtpAction::StartTls:
             // Whatever came in plain text after the server's "220" is not the server's word
@@ -271,6 +299,11 @@ std::string SmtpProtocol::NoticeText(const std::string& server, const std::vecto
 void SmtpProtocol::EndSession() {
     if (!running_ || nextDue_)
         return;
+    if (stopping_) {
+        // The run stops: whatever ended the message while it waited, no notice and no next one.
+        StopNow();
+        return;
+    }
     session_.CloseUploadFile();
     session_.SetOver(true);
     dialogue_.ForgetPassword();
@@ -341,18 +374,51 @@ void SmtpProtocol::FinishRun() {
 }
 
 void SmtpProtocol::CancelSession() {
+    if (asking_ || stopping_ || closed_)
+        return;  // asked already, or stopping anyway
     if (!session_.IsOver()) {
         const std::string question = LoadResString(IDS_SMTP_DISCONNECT_ASK);
         const std::string caption = LoadResString(IDS_PROGRAM_QUESTION);
-        if (ShowMessageBox(nullptr, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        asking_ = true;
+        const int answer = ShowMessageBox(nullptr, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION);
+        asking_ = false;
+        if (answer != IDYES)
             return;
     }
     StopRun();
 }
 
+bool SmtpProtocol::FinalReplyDue() const {
+    return running_ && !nextDue_ && !session_.IsOver() && dialogue_.State() == 354 && !dialogue_.IsDelivered() &&
+           session_.GetUploadState() != TcpSession::Uploading;
+}
+
 void SmtpProtocol::StopRun() {
+    if (closed_ || stopping_)
+        return;
+    if (asking_)
+        CloseQuestionBox(LoadResString(IDS_PROGRAM_QUESTION));
+    if (!FinalReplyDue()) {
+        StopNow();
+        return;
+    }
+    // The server may deliver the message as soon as it has the terminator: ending now would send
+    // it again on the next run.
+    stopping_ = true;
+    if (!SetTimer(session_.WindowHandle(), kFinalReplyTimer, kFinalReplyWaitMs, nullptr))
+        StopNow();
+}
+
+void SmtpProtocol::OnFinalReplyTimer() {
+    if (stopping_)
+        StopNow();
+}
+
+void SmtpProtocol::StopNow() {
     if (closed_)
-        return;  // an exit while the Disconnect question was open has already stopped it
+        return;
+    KillTimer(session_.WindowHandle(), kFinalReplyTimer);
+    stopping_ = false;
     running_ = false;
     nextDue_ = false;
     stopRun_ = false;

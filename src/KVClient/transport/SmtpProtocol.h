@@ -20,6 +20,8 @@
 #include "KVClient/transport/TlsChannel.h"
 
 constexpr UINT UM_NEXT_MESSAGE = 920;  // posted by the session window's set-up and by EndSession
+// The session window's timer that bounds the wait for a final reply once the run is to stop.
+constexpr UINT_PTR kFinalReplyTimer = 921;
 
 class SmtpWindow {
 public:
@@ -47,10 +49,17 @@ public:
     bool StartNextMessage();
 
     void EndSession();
+    // The Disconnect button, Esc and the close box: asks first while a message is under way.
     void CancelSession();
-    // Ends the run at once without asking (the client exits): the connection is reset, so a
-    // message whose final reply was not read stays queued, and no next message starts.
+    // Ends the run without asking (the client exits, or the user said Yes): no next message
+    // starts and an open Disconnect question goes. When the terminator is out and the final reply
+    // not yet read, the run waits for that reply (kFinalReplyWaitMs at most), so a message the
+    // server took leaves the queue; otherwise, and when the wait is over, the connection is reset
+    // and a message whose final reply was not read stays queued.
     void StopRun();
+    // kFinalReplyTimer: the wait for the final reply is over.
+    void OnFinalReplyTimer();
+    static constexpr UINT kFinalReplyWaitMs = 5000;
     void ProcessReply();
     void ReportSocketError(int error, const char* context, bool end);
     void OnTimeout();
@@ -75,6 +84,8 @@ private:
     void Send(const std::string& command, bool logged);
     void RemoveDeliveredFile();
     void End();
+    bool FinalReplyDue() const;
+    void StopNow();
     void FinishRun();
     void CloseRun();
     void ForgetRunSettings();
@@ -95,4 +106,6 @@ private:
     bool nextDue_ = true;  // UM_NEXT_MESSAGE is posted and not yet handled
     bool stopRun_ = false;  // the last failure would meet every queued message: no next one
     bool closed_ = false;   // the run's window was asked to close
+    bool stopping_ = false;  // the run stops once the final reply is read or the wait is over
+    bool asking_ = false;    // the Disconnect question is open
 };

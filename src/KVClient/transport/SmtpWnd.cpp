@@ -4,6 +4,7 @@
 
 DEFINE_RESPONSE_TABLE1(SmtpWnd, TcpWnd)
     EV_MESSAGE(UM_NEXT_MESSAGE, EvNextMessage),
+    EV_MESSAGE(WM_TIMER, EvTimer),
 END_RESPONSE_TABLE;
 
 SmtpWnd::SmtpWnd(OWL::TWindow* parent, int dialogId, HINSTANCE module)
@@ -19,6 +20,12 @@ void SmtpWnd::SetupWindow() {
 
 LRESULT SmtpWnd::EvNextMessage(WPARAM, LPARAM) {
     protocol_.OnNextMessage();
+    return 0;
+}
+
+LRESULT SmtpWnd::EvTimer(WPARAM id, LPARAM) {
+    if (id == kFinalReplyTimer)
+        protocol_.OnFinalReplyTimer();
     return 0;
 }
 

@@ -21,7 +21,7 @@ public:
     // The protocol's operations of the session.
     void EndSession() override { protocol_.EndSession(); }
     void CancelSession() override { protocol_.CancelSession(); }
-    // Ends the run at once, without the Disconnect question (the client exits).
+    // Ends the run without the Disconnect question (the client exits); see SmtpProtocol::StopRun.
     void StopRun() { protocol_.StopRun(); }
     void ProcessReply() override { protocol_.ProcessReply(); }
     void ReportSocketError(int error, const char* context, bool end) override {
@@ -43,6 +43,7 @@ public:
 
 protected:
     LRESULT EvNextMessage(WPARAM, LPARAM);
+    LRESULT EvTimer(WPARAM id, LPARAM);
 
     DECLARE_RESPONSE_TABLE(SmtpWnd);
 

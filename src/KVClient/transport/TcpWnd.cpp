@@ -14,6 +14,8 @@ DEFINE_RESPONSE_TABLE1(TcpWnd, OWL::TDialog)
     EV_MESSAGE(UM_PROTOCOL_TICK, EvProtocolTick),
     EV_MESSAGE(WM_SHOWWINDOW, EvShowWindow),
     EV_COMMAND(IDC_TCP_DISCONNECT, CmDisconnect),
+    // Esc and the close box: the dialog's own cancel would end the run under the protocol's feet.
+    EV_COMMAND(IDCANCEL, CmDisconnect),
     EV_COMMAND_ENABLE(IDC_TCP_DISCONNECT, CeDisconnect),
 END_RESPONSE_TABLE;
 

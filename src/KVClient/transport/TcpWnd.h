@@ -1,6 +1,7 @@
 // The TCP session shown as a dialog (template 1198 hidden, 1199 visible): the window side of
 // TcpSession. It routes socket, host-lookup and tick messages to the session, shows the
-// transcript, the countdown and the upload progress, and runs the Disconnect button.
+// transcript, the countdown and the upload progress, and runs the Disconnect button (also Esc and
+// the close box).
 // Still abstract: the protocol (SmtpWnd) supplies the session's pure operations.
 // Removes its ticks when it goes; SmtpWnd's destructor runs before, with the session still whole.
 #pragma once
