@@ -65,8 +65,9 @@ case $mode in
   cases)
     ran="$(output | sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' | tail -n 1)"
     passed="$(output | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' | tail -n 1)"
-    [ -n "$ran" ] && [ "$ran" -gt 0 ] && [ "$passed" = "$ran" ] && exit 0
-    fail "GoogleTest reports ${passed:-none} of ${ran:-no} cases passed" ;;
+    [ -n "$ran" ] || fail "the program ended with exit code 0 before GoogleTest's summary"
+    [ "$ran" -gt 0 ] && [ "$passed" = "$ran" ] && exit 0
+    fail "GoogleTest reports ${passed:-0} of $ran cases passed" ;;
   done)
     [ "$(output | sed '/^$/d' | tail -n 1)" = "$done_line" ] && exit 0
     fail "the program ended with exit code 0 before its last line \"$done_line\"" ;;
