@@ -38,6 +38,21 @@ function(tolvane_test_property name tag property value)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
+# Runs the program's ctest tests through scripts/gtest-verdict.sh, in the mode the further
+# arguments give (none: one GoogleTest case; CASES: all the cases the program runs; DONE LINE: a
+# program of our own that ends with that line).
+function(tolvane_verdict name)
+  cmake_parse_arguments(PARSE_ARGV 1 V "CASES" "DONE" "")
+  set(verdict bash ${PROJECT_SOURCE_DIR}/scripts/gtest-verdict.sh)
+  if(V_CASES)
+    list(APPEND verdict --cases)
+  elseif(DEFINED V_DONE)
+    list(APPEND verdict --done ${V_DONE})
+  endif()
+  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${verdict};${emulator}")
+endfunction()
+
 # A GoogleTest program of the given sources, with the entry of tests/support/main (its tests, or a
 # child mode that a test starts as a process of its own); each test case is one ctest test, listed at ctest time
 # through Wine (so a plain build needs no Wine). FIXTURE names one or more ctest fixtures every
@@ -70,11 +85,10 @@ function(tolvane_test name)
   tolvane_copy_tiff32(${name})
   # Each case runs through the verdict script, which passes it only when its program ends with exit
   # code 0 and GoogleTest reports it passed: under Wine a program that dies of a stack overflow can
-  # end with exit code 0, and one that passed can still crash at its exit. A skipped case says
-  # "[  SKIPPED ]", which the listing's own property turns into a skip.
-  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "bash;${PROJECT_SOURCE_DIR}/scripts/gtest-verdict.sh;${emulator}")
+  # end with exit code 0, and one that passed can still crash at its exit. A case GoogleTest skipped
+  # in a program that ended with exit code 0 says "[  SKIPPED ]", which the listing's own property
+  # turns into a skip.
+  tolvane_verdict(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${extra_properties} TIMEOUT 300)
   if(lock_count GREATER 1)

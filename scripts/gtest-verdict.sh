@@ -1,29 +1,74 @@
 #!/usr/bin/env bash
-# Runs one GoogleTest case (the command after this script: the program under Wine with its
-# --gtest_filter) and gives ctest its verdict. The case passes only when its program ends with exit
-# code 0 and GoogleTest reports it passed: under Wine a program that dies (a stack overflow) can end
-# with exit code 0 before GoogleTest's verdict, and one that passed can still crash at its exit.
-# A case GoogleTest skipped ends with code 0: its "[  SKIPPED ]" makes it a skip for ctest.
+# Runs one test under Wine (the command after this script and its mode) and gives ctest its
+# verdict. Under Wine a program that dies (a stack overflow) can end with exit code 0 before its
+# verdict, and one that passed can still crash at its exit: a test passes only when its program
+# ends with exit code 0 and says it passed.
+#   gtest-verdict.sh COMMAND...             one GoogleTest case (the command's --gtest_filter):
+#                                           GoogleTest reports it passed, or skipped it (a skip)
+#   gtest-verdict.sh --cases COMMAND...     a GoogleTest program's cases: every case it ran passed
+#   gtest-verdict.sh --done LINE COMMAND... a program of our own: LINE is its last line
+# ctest's skip pattern ("[  SKIPPED ]", set by the listing) wins over any exit code, so GoogleTest's
+# skip marks are passed on lower-cased and the mark is said again only for a real skip.
+# A program that Wine failed to start gets one more start; no other failure does. Wine says so in
+# one of two ways, and none of the program's own output comes: its loader could not open the file
+# ("wine: failed to open "FILE": STATUS", exit code the status's low byte), or it handed the file
+# to start.exe, which could not start it either ("ShellExecuteEx ...", exit code 1).
 # The listing of the cases runs as it is.
 set -uo pipefail
 case " $* " in
   *" --gtest_list_tests "*) exec "$@" ;;
 esac
+mode=case
+done_line=""
+case "${1:-}" in
+  --cases) mode=cases; shift ;;
+  --done) mode=done; done_line="$2"; shift 2 ;;
+esac
 
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-"$@" 2>&1 | tee "$log"
-code=${PIPESTATUS[0]}
-if [ "$code" -ne 0 ]; then
-  echo "verdict: failed, the program ended with exit code $code"
+code=0
+
+# The program writes CR LF line ends. Readers read the whole log (no grep -q): with pipefail a
+# writer cut off early would fail the test.
+output() { tr -d '\r' < "$log"; }
+
+run() {
+  "$@" 2>&1 | tee "$log" | sed -u 's/\[  SKIPPED \]/[  skipped ]/'
+  code=${PIPESTATUS[0]}
+}
+
+not_started() {
+  [ "$code" -ne 0 ] && output | grep -e '^wine: failed to open ' -e '^ShellExecuteEx' >/dev/null &&
+    ! output | grep -e '^\[' -e '^Note: Google Test' -e '^Running main()' >/dev/null
+}
+
+fail() {
+  echo "verdict: failed, $1"
   exit 1
+}
+
+run "$@"
+if not_started; then
+  echo "verdict: Wine did not start the program; one more start"
+  run "$@"
 fi
-# The program writes CR LF line ends.
-if tr -d '\r' < "$log" | grep -q '^\[  PASSED  \] 1 test\.$'; then
-  exit 0
-fi
-if tr -d '\r' < "$log" | grep -q '^\[  SKIPPED \] 1 test[.,]'; then
-  exit 0
-fi
-echo "verdict: failed, the program ended with exit code 0 before GoogleTest's verdict"
-exit 1
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+case $mode in
+  case)
+    output | grep '^\[  PASSED  \] 1 test\.$' >/dev/null && exit 0
+    if output | grep '^\[  SKIPPED \] 1 test[.,]' >/dev/null; then
+      echo "verdict: skipped, [  SKIPPED ] 1 test"
+      exit 0
+    fi
+    fail "the program ended with exit code 0 before GoogleTest's verdict" ;;
+  cases)
+    ran="$(output | sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' | tail -n 1)"
+    passed="$(output | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' | tail -n 1)"
+    [ -n "$ran" ] || fail "the program ended with exit code 0 before GoogleTest's summary"
+    [ "$ran" -gt 0 ] && [ "$passed" = "$ran" ] && exit 0
+    fail "GoogleTest reports ${passed:-0} of $ran cases passed" ;;
+  done)
+    [ "$(output | sed '/^$/d' | tail -n 1)" = "$done_line" ] && exit 0
+    fail "the program ended with exit code 0 before its last line \"$done_line\"" ;;
+esac

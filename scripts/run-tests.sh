@@ -8,11 +8,11 @@ source "$here/wine-env.sh" "$build"
 trap wine_env_down EXIT INT TERM
 wine_env_up
 export HOME="$WINE_HOME"
-# Under load Wine now and then fails to start a test program at all (it ends at once, having run
-# none of the test's code); such a case gets one more start.
+# A case whose program Wine failed to start gets one more start from scripts/gtest-verdict.sh;
+# any other failure stands.
 # Listing a program's tests starts it under Wine as well, and one failed start there ends the whole
 # run before any test: list first, up to three times (a listing that succeeded is kept until the
 # program changes).
 cd "$build" || exit 1
 for _ in 1 2 3; do ctest -N > /dev/null 2>&1 && break; done
-ctest --output-on-failure --repeat until-pass:2 -j "$(nproc)" ${CTEST_ARGS:-}
+ctest --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}

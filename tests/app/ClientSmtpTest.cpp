@@ -222,9 +222,11 @@ TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
     ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
     const ScopedKernelHandle childProcess(child.hProcess), childThread(child.hThread);
     const bool holding = WaitUntil([&] { return !ReadFileBytes(fax + ".holding").empty(); });
+    bool started = false;
     {
         ClientProcess client;
-        if (holding && client.Start(world)) {
+        started = holding && client.Start(world);
+        if (started) {
             HWND pane = client.WaitForPane();
             ASSERT_NE(nullptr, pane);
             ASSERT_TRUE(SendCommand(pane, kSendQueued));
@@ -238,6 +240,7 @@ TEST(SmtpFlush, AFaxThatAnotherProgramHoldsGetsANoticeThatItCannotBeRead) {
     TerminateProcess(childProcess.Get(), 0);
     WaitForSingleObject(childProcess.Get(), 10000);
     ASSERT_TRUE(holding) << "the child did not hold the file";
+    EXPECT_TRUE(started) << "the client did not start";
     EXPECT_TRUE(ReadFileBytes(fax) == text) << "the fax is kept whole";
 }
 

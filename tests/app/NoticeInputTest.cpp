@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,44 @@ TEST(EarlyEnd, TheNoticeSaysHowManyFaxesWaitAndTheyGoOnceItIsClosed) {
             accepted.push_back(line);
     EXPECT_EQ(subjects, accepted) << "each once, in their order";
     EXPECT_TRUE(NoticesOf(client.Pid()).empty());
+}
+
+// Faxes queued while a run goes on (here during the second the server takes to refuse MAIL) are
+// counted among those that wait: five listed at the run's start, ten queued after it connected,
+// and the notice of the first says fourteen others wait.
+TEST(EarlyEnd, TheNoticeCountsTheFaxesQueuedDuringTheRun) {
+    constexpr int kNoticeText = 1280;
+    const int port = peer::ScriptedPort("mail550late");
+    ASSERT_NE(0, port);
+    TempDir root;
+    ClientWorld world(root.Path());
+    world.UseScriptedServer(port);
+    const std::string counter = peer::CountedHeloName("queued-during");
+    world.Set("Domain", "HeloDomainName", counter);
+    const std::string address = peer::UniqueAddress("queued-during");
+    auto queue = [&](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "FXG%09d.MSG", number);
+        return world.QueueMessage(name, MailMessage(address, "fax " + std::to_string(number)));
+    };
+    const std::string first = queue(1);
+    for (int i = 2; i <= 5; ++i)
+        queue(i);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    ASSERT_NE(nullptr, client.WaitForPane());
+    const int connections = peer::ScriptedConnections(counter);
+    client.Command(kSendQueued);
+    ASSERT_TRUE(WaitUntil([&] { return peer::ScriptedConnections(counter) > connections; }))
+        << "the run has listed the queue and greeted the server";
+    for (int i = 6; i <= 15; ++i)
+        queue(i);
+    ASSERT_TRUE(NoticesOf(client.Pid()).empty()) << "the ten came while the server held its answer to MAIL";
+
+    ASSERT_TRUE(WaitForOneNoticeOf(client.Pid(), first));
+    const std::string text = testenv::ItemText(NoticesOf(client.Pid()).front(), kNoticeText);
+    EXPECT_NE(std::string::npos, text.find(WaitingText(14))) << text;
+    EXPECT_EQ(15u, FileNames(world.queue, "FXG*.MSG").size());
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 """Runs the verdict sample's cases through ctest, as the suite's run does, and compares the result
-ctest gives each case with the one written out below. Run by ctest inside the tests' Wine world.
-Usage: check_verdicts.py SAMPLE_BUILD_DIR"""
+ctest gives each case with the one written out below; runs the verdict script on programs written
+out below and on a start that Wine fails; and checks that every test of the suite that runs a
+program under Wine runs it through the verdict script. Run by ctest inside the tests' Wine world.
+Usage: check_verdicts.py SAMPLE_BUILD_DIR SUITE_BUILD_DIR"""
 import json
 import os
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+VERDICT = os.path.join(HERE, "..", "..", "scripts", "gtest-verdict.sh")
+
 # A case passes only when its program ends with exit code 0 and GoogleTest reports it passed; a
-# case GoogleTest skipped is a skip.
+# case GoogleTest skipped in a program that ended with exit code 0 is a skip. A failed case is not
+# started again.
 EXPECTED = {
     "VerdictSample.Passes": "passed",
     "VerdictSample.PassesThenExitsWithCode3": "failed",
@@ -17,8 +24,49 @@ EXPECTED = {
     "VerdictSample.EndsInAStackOverflow": "failed",
     "VerdictSample.Fails": "failed",
     "VerdictSample.Skipped": "skipped",
-    "VerdictSample.EndsAtItsFirstStart": "passed",
+    "VerdictSample.SkippedThenExitsWithCode1": "failed",
+    "VerdictSample.FailsAtItsFirstStartOnly": "failed",
 }
+
+# Programs as shell commands that print what GoogleTest or a corpus program prints ($MARK: a file
+# that does not exist at the first start), each with the verdict script's mode and the verdict
+# ctest must read from the script. Wine's own failed starts: a program that is not there, named by
+# its path (Wine's loader cannot open it) or by its name alone (start.exe cannot start it either).
+WINE_FAILS_TO_START = "timeout -k 10 60 wine /nonexistent/absent.exe"
+WINE_HANDS_IT_TO_START_EXE = "timeout -k 10 60 wine absent-verdict-sample.exe"
+ONE_PASSED = ("printf 'Note: Google Test filter = S.C\\r\\n[==========] 1 test from 1 test suite ran. "
+              "(5 ms total)\\r\\n[  PASSED  ] 1 test.\\r\\n'")
+THREE_PASSED = ("printf '[==========] 3 tests from 2 test suites ran. (9 ms total)\\r\\n"
+                "[  PASSED  ] 3 tests.\\r\\n'")
+ONCE_THEN = 'if [ -e "$MARK" ]; then {then}; else touch "$MARK"; {first}; fi'
+PROGRAMS = [
+    ("a case Wine failed to start once", [],
+     ONCE_THEN.format(first=WINE_FAILS_TO_START, then=ONE_PASSED), "passed"),
+    ("a case Wine never starts", [], WINE_FAILS_TO_START, "failed"),
+    ("a case that fails at its first start only", [],
+     ONCE_THEN.format(first="printf '[  FAILED  ] S.C (5 ms)\\r\\n'; exit 1", then=ONE_PASSED), "failed"),
+    ("a case that says it was skipped and fails", [],
+     "printf '[  SKIPPED ] 1 test, listed below:\\r\\n[  SKIPPED ] S.C\\r\\n'; exit 1", "failed"),
+    ("a case that says it was skipped", [],
+     "printf '[  PASSED  ] 0 tests.\\r\\n[  SKIPPED ] 1 test, listed below:\\r\\n'", "skipped"),
+    ("cases that all passed", ["--cases"], THREE_PASSED, "passed"),
+    ("cases Wine failed to start once", ["--cases"],
+     ONCE_THEN.format(first=WINE_HANDS_IT_TO_START_EXE, then=THREE_PASSED), "passed"),
+    ("a program Wine never starts", ["--done", "corpus written"], WINE_HANDS_IT_TO_START_EXE, "failed"),
+    ("cases of which one was skipped", ["--cases"],
+     "printf '[==========] 3 tests from 2 test suites ran. (9 ms total)\\r\\n[  PASSED  ] 2 tests.\\r\\n"
+     "[  SKIPPED ] 1 test, listed below:\\r\\n[  SKIPPED ] S.C\\r\\n'", "failed"),
+    ("cases that ended before the summary", ["--cases"], "printf '[ RUN      ] S.A\\r\\n'", "failed"),
+    ("no case ran", ["--cases"],
+     "printf '[==========] 0 tests from 0 test suites ran. (0 ms total)\\r\\n[  PASSED  ] 0 tests.\\r\\n'",
+     "failed"),
+    ("cases that passed, then exit code 3", ["--cases"], THREE_PASSED + "; exit 3", "failed"),
+    ("a program that printed its last line", ["--done", "corpus written"],
+     "printf 'a.tif\\r\\ncorpus written\\r\\n'", "passed"),
+    ("a program that ended before its last line", ["--done", "corpus written"], "printf 'a.tif\\r\\n'", "failed"),
+    ("a program that printed its last line, then exit code 1", ["--done", "corpus written"],
+     "printf 'corpus written\\r\\n'; exit 1", "failed"),
+]
 # The time limits every case keeps: ctest's, and the one each Wine process runs under.
 TIMEOUT = 300
 WINE_LIMIT = ["timeout", "-k", "10", "600", "wine"]
@@ -42,6 +90,38 @@ def results(report):
     return found
 
 
+def read_verdict(code, output):
+    # ctest's skip pattern wins over the exit code.
+    if "[  SKIPPED ]" in output:
+        return "skipped"
+    return "passed" if code == 0 else "failed"
+
+
+def program_problems():
+    problems = []
+    for name, mode, program, expected in PROGRAMS:
+        with tempfile.TemporaryDirectory() as folder:
+            env = dict(os.environ, MARK=os.path.join(folder, "started"))
+            run = subprocess.run(["bash", VERDICT, *mode, "sh", "-c", program], env=env, capture_output=True,
+                                 text=True, errors="replace", timeout=300)
+        got = read_verdict(run.returncode, run.stdout + run.stderr)
+        print(f"{name}: {got} (expected {expected})")
+        if got != expected:
+            problems.append(f"{name}: {got}, expected {expected}\n{run.stdout}{run.stderr}")
+    return problems
+
+
+def suite_problems(suite):
+    problems = []
+    listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=suite, capture_output=True, text=True,
+                             errors="replace", timeout=900)
+    for test in json.loads(listing.stdout)["tests"]:
+        command = [os.path.basename(part) for part in test.get("command", [])]
+        if "wine" in command and "gtest-verdict.sh" not in command:
+            problems.append(f"{test['name']}: runs under Wine without the verdict script: {command}")
+    return problems
+
+
 def main():
     os.chdir(sys.argv[1])
     problems = []
@@ -57,8 +137,8 @@ def main():
     for leftover in ("first-start.done", "results.xml"):
         if os.path.exists(leftover):
             os.remove(leftover)
-    # The suite's run gives a failed case one more start (scripts/run-tests.sh).
-    run = ctest("--repeat", "until-pass:2", "-j", "1", "--output-junit", "results.xml")
+    # As the suite's run starts them (scripts/run-tests.sh).
+    run = ctest("-j", "1", "--output-junit", "results.xml")
     print(run.stdout)
     found = results("results.xml")
     for name, expected in EXPECTED.items():
@@ -68,6 +148,7 @@ def main():
             problems.append(f"{name}: {got}, expected {expected}")
     for name in sorted(set(found) - set(EXPECTED)):
         problems.append(f"{name}: a case this check does not know")
+    problems += program_problems() + suite_problems(sys.argv[2])
     for problem in problems:
         print("WRONG:", problem)
     return 1 if problems else 0

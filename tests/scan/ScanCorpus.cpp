@@ -68,5 +68,8 @@ int main(int argc, char** argv) {
     testenv::WriteFileBytes(folder + "manifest.txt", manifest);
     DestroyWindow(window);
     std::printf("%s", manifest.c_str());
-    return failures ? 1 : 0;
+    if (failures)
+        return 1;
+    std::printf("corpus written\n");  // the last line, which the run's verdict asks for
+    return 0;
 }

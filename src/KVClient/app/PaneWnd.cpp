@@ -1,5 +1,6 @@
 #include "KVClient/app/PaneWnd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "KVClient/app/AppMessages.h"
@@ -338,6 +339,11 @@ LRESULT PaneWnd::EvTimer(WPARAM id, LPARAM) {
 TimeManager* PaneWnd::Link::Timers() const { return pane_.timeManager_; }
 
 bool PaneWnd::Link::ExitAfterSend() const { return pane_.ExitAfterSend && pane_.MayExitAfterSend(); }
+
+size_t PaneWnd::Link::WaitingFaxes(const std::string& besides) {
+    const std::vector<std::string> queued = ListQueuedFiles(QueueDirectory());
+    return queued.size() - std::count(queued.begin(), queued.end(), besides);
+}
 
 void PaneWnd::Link::OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) {
     ::OpenDeliveryNotice(queuedFile, text, caption);

@@ -136,6 +136,7 @@ private:
         bool ExitAfterSend() const override;
         TimeManager* Timers() const override;
         std::deque<std::string>& QueuedFiles() override { return pane_.QueuedFiles; }
+        size_t WaitingFaxes(const std::string& besides) override;
         void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) override;
         bool FaxJustComposed() const override;
         void ClearFaxJustComposed() override;

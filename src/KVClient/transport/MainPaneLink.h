@@ -7,6 +7,7 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     virtual TimeManager* Timers() const = 0;
     // The working window's list of queued message paths (PaneWnd::QueuedFiles).
     virtual std::deque<std::string>& QueuedFiles() = 0;
+    // How many faxes wait in the queue now, the given one aside: also those queued since the run
+    // listed them. A link without a queue folder counts its list.
+    virtual size_t WaitingFaxes(const std::string& besides) {
+        const std::deque<std::string>& queued = QueuedFiles();
+        return queued.size() - std::count(queued.begin(), queued.end(), besides);
+    }
     // Replaces the delivery-failure notice on screen (CurrentNotice) by a new one for the file.
     virtual void OpenDeliveryNotice(const char* queuedFile, const char* text, const char* caption) = 0;
     // FaxJustComposed: read, and cleared at the end of a run.

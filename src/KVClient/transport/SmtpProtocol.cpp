@@ -319,7 +319,7 @@ void SmtpProtocol::EndSession() {
         // fail alike: the run ends, they stay queued, and the notice says they wait for it.
         stopRun_ = dialogue_.FailsEveryMessage();
         MainPaneLink* link = GetMainPaneLink();
-        const size_t waiting = stopRun_ && link ? link->QueuedFiles().size() : 0;
+        const size_t waiting = stopRun_ && link ? link->WaitingFaxes(path_) : 0;
         const std::string text = NoticeText(server, window_.LastTranscriptLines(kNoticeLines), waiting);
         const std::string caption = Format(IDS_SMTP_NOTICE_CAPTION, server.c_str());
         if (link)

@@ -42,9 +42,15 @@ TEST(VerdictSample, Fails) { ADD_FAILURE() << "the sample's failure"; }
 
 TEST(VerdictSample, Skipped) { GTEST_SKIP() << "the sample's skip"; }
 
-// Ends at once at its first start, as a program Wine failed to start does, and passes at the next:
-// the run's one more start has to make it pass.
-TEST(VerdictSample, EndsAtItsFirstStart) {
+// GoogleTest's skip, then a failed clean-up at exit: its "[  SKIPPED ]" must not make it a skip.
+TEST(VerdictSample, SkippedThenExitsWithCode1) {
+    std::atexit([] { EndNow(1); });
+    GTEST_SKIP() << "the sample's skip";
+}
+
+// Fails at its first start and passes at the next: a case that fails half the time must not pass
+// by being started again.
+TEST(VerdictSample, FailsAtItsFirstStartOnly) {
     if (!std::ifstream("first-start.done")) {
         std::ofstream("first-start.done") << "started once\n";
         EndNow(1);
