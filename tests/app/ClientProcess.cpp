@@ -159,6 +159,11 @@ HWND FrameOf(DWORD pid) {
     return search.found;
 }
 
+bool WineTrayShown() {
+    HWND tray = FindWindowA(nullptr, "Wine System Tray");
+    return tray && IsWindowVisible(tray);
+}
+
 ClientProcess::~ClientProcess() { Stop(); }
 
 bool ClientProcess::Start(const std::string& exe, const std::string& appdata, const std::string& arguments,

@@ -142,6 +142,9 @@ HWND WaitForMessageBox(DWORD pid, DWORD waitMs = 30000);
 using testenv::BoxText;
 // The frame window "Pellinor Client Frame" of the process, or null.
 HWND FrameOf(DWORD pid);
+// Whether Wine's own tray window shows (no window manager runs here): it takes the X keyboard
+// focus when it shows a client's icon, and hides when the last icon goes.
+bool WineTrayShown();
 
 // A window of another program that the user works in (the test's own, visible).
 class OtherProgramWindow {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KVClient/foundation/MessageText.h"
+#include "KVClient/res/ids_compose.h"
 #include "app/EditorWindow.h"
 #include "broadcast/WizardDriver.h"
 #include "smtp/Peer.h"
@@ -126,6 +127,68 @@ TEST(TrayIcon, ADoubleClickOpensTheComposerOrBringsTheOpenWizardForward) {
     HWND sheet = wizard.Sheet();
     wizard.Press(PSBTN_CANCEL);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }));
+}
+
+// Every way the composer opens leaves the keyboard in the recipients page's fax number field: a
+// number typed at once, without a click, goes there. (Scan and fax, which opens it on the scanning
+// page, has its own test with the scanner: tests/scan.)
+TEST(ComposerOpening, ANumberTypedAtOnceGoesIntoTheFaxNumberField) {
+    enum class Way { TrayMenu, DoubleClick, StartWithFile, StartWithS, SecondStartWithFile };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"the tray menu's new fax", Way::TrayMenu},
+        {"a double click on the tray icon", Way::DoubleClick},
+        {"a start with a file", Way::StartWithFile},
+        {"a start with /s", Way::StartWithS},
+        {"a file handed over by a second start", Way::SecondStartWithFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni(world.pickup);
+        const std::string document = world.root + "\\letter.txt";
+        ASSERT_TRUE(testenv::WriteFileBytes(document, "Dear reader"));
+        ClientProcess client;
+        const std::string arguments = c.way == Way::StartWithFile ? "\"" + document + "\""
+                                      : c.way == Way::StartWithS  ? "/s"
+                                                                  : "";
+        ASSERT_TRUE(client.Start(world, arguments));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        WaitUntil(WineTrayShown, 10000);
+        Settle(pane);
+        if (c.way == Way::TrayMenu) {
+            ChooseFromTrayMenu(client, kNewFax);
+            if (HasFatalFailure())
+                return;
+        } else if (c.way == Way::DoubleClick) {
+            DoubleClickTrayIcon(pane);
+        } else if (c.way == Way::SecondStartWithFile) {
+            ClientProcess second;
+            ASSERT_TRUE(second.Start(world, "\"" + document + "\""));
+            ASSERT_TRUE(second.WaitExit(30000)) << "the second start hands the file over and ends";
+        }
+        EditorWindow composer;
+        ASSERT_TRUE(composer.Find(client.Pid()));
+        HWND host = composer.Host();
+        ASSERT_TRUE(WaitUntil([&] { return composer.Control(IDC_FAX_NUMBER) && GetForegroundWindow() == host; }, 10000))
+            << "the recipients page, in front";
+        ASSERT_TRUE(testenv::TypeText("5550100"));
+        HWND field = composer.Control(IDC_FAX_NUMBER);
+        const bool typed = WaitUntil([&] { return composer.Text(IDC_FAX_NUMBER) == "5550100"; }, 5000);
+        HWND focus = testenv::FocusOfThreadOf(host);
+        char name[64] = "";
+        GetClassNameA(focus, name, sizeof name);
+        EXPECT_TRUE(typed) << "the field holds \"" << composer.Text(IDC_FAX_NUMBER) << "\"; the keyboard is on "
+                           << name << " " << GetDlgCtrlID(focus);
+        EXPECT_EQ(field, focus) << "and stays there";
+        ASSERT_TRUE(composer.ClickLater(IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !composer.Open(); }));
+        client.Stop();
+    }
 }
 
 TEST(TrayMenu, GreysWhatAnOpenWindowForbidsAndRunsItsToggleAndWindows) {

@@ -604,6 +604,54 @@ TEST(EditorTree, EscInTheTreeCancelsTheSettingsEditorFromTheTrayOrANotice) {
     }
 }
 
+// Alt+F4 with the keyboard in an editor's page tree closes the editor as Cancel does, as it does
+// from a page's controls: the settings editor saves nothing (its INI file is the same byte for
+// byte), the composer queues nothing.
+TEST(EditorTree, AltF4InTheTreeClosesEitherEditorAsCancel) {
+    constexpr int kRecipientsNode = 1;
+    const struct {
+        const char* name;
+        UINT command;
+        int node, field;  // the node clicked and a field of its page
+    } cases[] = {{"settings editor", kProperties, kServerNode, kServerField},
+                 {"composer", kNewFax, kRecipientsNode, IDC_FAX_NUMBER}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        world.WriteIni(world.pickup);
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        ASSERT_NE(nullptr, client.WaitForPane());
+        client.Command(c.command);
+        EditorWindow editor;
+        ASSERT_TRUE(editor.Find(client.Pid()));
+        HWND host = editor.Host();
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == host; }, 10000));
+        ASSERT_TRUE(editor.ShowPage(c.node, c.field));
+        if (c.command == kProperties) {
+            editor.SetText(kServerField, "mail.changed.test");
+        } else {
+            editor.SetText(IDC_FAX_NUMBER, "555-0100");
+            ASSERT_TRUE(editor.Click(IDC_ADD_RECIPIENT));
+            ASSERT_TRUE(IsWindowEnabled(editor.Control(IDOK))) << "Send would queue this fax";
+        }
+        const std::string before = testenv::ReadFileBytes(world.Ini());
+        ASSERT_FALSE(before.empty());
+        ASSERT_TRUE(editor.ClickNode(c.node));
+        ASSERT_TRUE(WaitUntil([&] { return IsTree(testenv::FocusOfThreadOf(host)); }, 10000))
+            << "the keyboard is in the tree, not on " << Describe(testenv::FocusOfThreadOf(host));
+        ASSERT_TRUE(testenv::PressKeys("alt+F4"));
+        EXPECT_TRUE(WaitUntil([&] { return !editor.Open(); }, 10000)) << "Alt+F4 in the tree closes the editor";
+        Settle(client.Pane());
+        EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "and no box";
+        EXPECT_EQ(before, testenv::ReadFileBytes(world.Ini())) << "the INI file is unchanged";
+        EXPECT_TRUE(FileNames(world.queue, "*.MSG").empty()) << "nothing queued";
+        EXPECT_TRUE(FileNames(world.pickup, "*.MSG").empty());
+        client.Stop();
+    }
+}
+
 // ---- the broadcast wizard ---------------------------------------------------------------------
 
 // The keyboard focus of the wizard's thread is on a visible, enabled control of the sheet.

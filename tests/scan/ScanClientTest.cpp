@@ -108,13 +108,6 @@ struct ScanAndFaxRun {
     EditorWindow composer;
 };
 
-// Wine's own tray window (no window manager runs here) takes the X keyboard focus when it shows
-// a client's icon, and hides when the last icon goes.
-bool WineTrayShown() {
-    HWND tray = FindWindowA(nullptr, "Wine System Tray");
-    return tray && IsWindowVisible(tray);
-}
-
 // Starts a client whose source ends the way asked, and runs scan and fax up to the composer.
 void StartScanAndFax(ScanAndFaxRun& run, ScanEnd end) {
     ASSERT_TRUE(run.world.InstallBuilt(imagelib::kFileName));

@@ -41,9 +41,10 @@ public:
     int RefusedField() const { return refusedField_; }
     void FocusRefusedField();
 
-    // The editor shows the page because the program chose it (a scan's end, a refusal, a drop),
-    // not because the user moves in the tree: the field the page picks when shown then keeps the
-    // keyboard, also where the keyboard was in the tree. Cleared once the page has been told.
+    // The editor shows the page because the program chose it (the page it opens on, a scan's end,
+    // a refusal, a drop), not because the user moves in the tree: the field the page picks when
+    // shown then keeps the keyboard, also where the keyboard was in the tree. Cleared once the
+    // page has been told.
     void MarkChosenByProgram() { chosenByProgram_ = true; }
 
     void SetupWindow() override;

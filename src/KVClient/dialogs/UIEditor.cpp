@@ -97,6 +97,9 @@ void UIEditor::SetupWindow() {
         slot.visited = true;
         current_ = slot.page;
         SplitPane(treeDialog_, current_, treeShare_);
+        // The page an editor opens on is the program's choice: a field the page takes when shown
+        // keeps the keyboard, so a fax number can be typed at once.
+        current_->MarkChosenByProgram();
         current_->PostMessage(WM_COMMAND, CM_PAGE_SHOWN, 0);
     } else {
         SplitPane(treeDialog_, nullptr, treeShare_);

@@ -6,6 +6,7 @@
 
 DEFINE_RESPONSE_TABLE1(UITree, OWL::TTreeWindow)
     EV_NOTIFY_AT_CHILD(TVN_SELCHANGEDA, EvSelChanged),
+    EV_MESSAGE(WM_SYSKEYDOWN, EvSysKeyDown),
 END_RESPONSE_TABLE;
 
 UITree::UITree(OWL::TWindow* parent, int options, HINSTANCE module)
@@ -82,6 +83,12 @@ LRESULT UITree::EvSelChanged(NMHDR& header) {
         return 0;
     parentDialog_->PostMessage(UM_SELECT_PAGE, static_cast<WPARAM>(data.lParam), 0);
     return 0;
+}
+
+LRESULT UITree::EvSysKeyDown(WPARAM key, LPARAM data) {
+    if (key == VK_F4)
+        return ::DefWindowProcA(GetHandle(), WM_SYSKEYDOWN, key, data);
+    return DefaultProcessing();
 }
 
 DEFINE_RESPONSE_TABLE1(UITreeDialog, OWL::TDialog)

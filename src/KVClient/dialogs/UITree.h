@@ -24,6 +24,9 @@ public:
     void MoveCaretTo(int slotIndex);
 
     LRESULT EvSelChanged(NMHDR& header);
+    // Alt+F4 closes the editor's window, as from any other control: Wine's tree control swallows
+    // it, so it goes to the default handling, which closes the top-level window.
+    LRESULT EvSysKeyDown(WPARAM key, LPARAM data);
 
     DECLARE_RESPONSE_TABLE(UITree);
 
