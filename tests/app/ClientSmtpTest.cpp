@@ -261,9 +261,11 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
         const char* scenario;  // holddata: changed during the data; holdend: after its end
         std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
     } cases[] = {
-        {"a block overwritten in place", "holddata", {"overwrite", "", "200000", "1000", "newtime"}},
+        // In a part already sent: a block not yet read goes as it is then, and the server gets
+        // the file as it is now, whole.
+        {"a block overwritten in place", "holddata", {"overwrite", "", "8188608", "1000", "newtime"}},
         {"a block overwritten in place, the last-write time put back", "holddata",
-         {"overwrite", "", "200000", "1000", "keeptime"}},
+         {"overwrite", "", "8188608", "1000", "keeptime"}},
         {"another fax renamed over its name", "holddata", {"rename", "*", ""}},
         {"deleted", "holddata", {"delete", ""}},
         {"another fax renamed over its name after the data", "holdend", {"rename", "*", ""}},
@@ -287,7 +289,7 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
         // What the name holds after the change.
         std::string expected = text;
         if (change[0] == "overwrite")
-            expected.replace(kFaxSize - 200000, 1000, std::string(1000, 'X'));
+            expected.replace(kFaxSize - std::stoul(change[2]), 1000, std::string(1000, 'X'));
         else if (change[0] == "rename")
             expected = otherText;
 
@@ -543,12 +545,13 @@ TEST(SmtpFlush, ADeliveredFaxThatAReaderHeldLeavesTheQueueOnALaterRun) {
 TEST(SmtpFlush, AFaxReplacedAfterItsAddressesWereReadIsNotSentWithTheNewBody) {
     ASSERT_TRUE(peer::TrustTestCa());
     constexpr size_t kFaxSize = 1024 * 1024;
-    static const struct {
+    const struct {
         const char* name;
         std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
     } cases[] = {
         {"another fax renamed over its name", {"rename", "*", ""}},
-        {"its body rewritten in place, the last-write time put back", {"overwrite", "", "200000", "1000", "keeptime"}},
+        {"its delivery line rewritten in place, the last-write time put back",
+         {"overwrite", "", std::to_string(kFaxSize - 60), "20", "keeptime"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
