@@ -53,8 +53,19 @@ void ContentDigest::Add(const void* data, size_t length) {
         Stripe(pending_);
         pendingLength_ = 0;
     }
-    for (; length >= sizeof pending_; p += sizeof pending_, length -= sizeof pending_)
-        Stripe(p);
+    // The lanes in locals: written through the object, each stripe would store and load them
+    // again, since the bytes read might alias them.
+    uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (; length >= sizeof pending_; p += sizeof pending_, length -= sizeof pending_) {
+        a = Round(a, Word(p));
+        b = Round(b, Word(p + 8));
+        c = Round(c, Word(p + 16));
+        d = Round(d, Word(p + 24));
+    }
+    lanes_[0] = a;
+    lanes_[1] = b;
+    lanes_[2] = c;
+    lanes_[3] = d;
     std::memcpy(pending_, p, length);
     pendingLength_ = length;
 }

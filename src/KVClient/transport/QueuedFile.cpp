@@ -101,8 +101,8 @@ FileRemoval RemoveChecked(const std::string& path, int attempts, const std::func
         }
         if (!isIt(file.Get()))
             return FileRemoval::NotThisFile;
-        // Moved aside first: while another program has it open the delete waits for that program,
-        // and Wine then removes whatever the name names by that time.
+        // Moved aside first: while another program has it open, a deleted file keeps its name
+        // until that program lets go, and a flush meanwhile would find the fax still queued.
         const bool aside = RenameOpenFile(file.Get(), path + ".sent");
         if (DeleteOpenFile(file.Get()))
             return FileRemoval::Removed;
@@ -125,7 +125,7 @@ bool QueuedFile::Open(const std::string& path) {
     // in the session's hands (until the server's answer decides whether it leaves the queue).
     file_.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file_ || !VersionOfOpenFile(file_.Get(), &known_) || !ReadHead()) {
+    if (!file_ || !VersionInFolderOfOpenFile(file_.Get(), &known_) || !ReadHead()) {
         file_.Reset();
         return false;
     }
@@ -193,7 +193,7 @@ bool QueuedFile::HasReadContent(HANDLE file, const FileVersion& now) {
 
 bool QueuedFile::StillAsRead() {
     FileVersion held, named;
-    return file_ && VersionOfOpenFile(file_.Get(), &held) && VersionOfFile(path_.c_str(), &named) &&
+    return file_ && VersionInFolderOfOpenFile(file_.Get(), &held) && VersionInFolderOfFile(path_.c_str(), &named) &&
            named.SameFile(held) && HasReadContent(file_.Get(), held);
 }
 
@@ -204,6 +204,6 @@ FileRemoval QueuedFile::Remove() {
     file_.Reset();
     return RemoveChecked(path_, kRemoveAttempts, [&](HANDLE file) {
         FileVersion now;
-        return VersionOfOpenFile(file, &now) && now.SameFile(known_) && HasReadContent(file, now);
+        return VersionInFolderOfOpenFile(file, &now) && now.SameFile(known_) && HasReadContent(file, now);
     });
 }
