@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,9 +264,11 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
         const char* scenario;  // holddata: changed during the data; holdend: after its end
         std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
     } cases[] = {
-        {"a block overwritten in place", "holddata", {"overwrite", "", "200000", "1000", "newtime"}},
+        // In a part already sent: a block not yet read goes as it is then, and the server gets
+        // the file as it is now, whole.
+        {"a block overwritten in place", "holddata", {"overwrite", "", "8188608", "1000", "newtime"}},
         {"a block overwritten in place, the last-write time put back", "holddata",
-         {"overwrite", "", "200000", "1000", "keeptime"}},
+         {"overwrite", "", "8188608", "1000", "keeptime"}},
         {"another fax renamed over its name", "holddata", {"rename", "*", ""}},
         {"deleted", "holddata", {"delete", ""}},
         {"another fax renamed over its name after the data", "holdend", {"rename", "*", ""}},
@@ -289,7 +292,7 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
         // What the name holds after the change.
         std::string expected = text;
         if (change[0] == "overwrite")
-            expected.replace(kFaxSize - 200000, 1000, std::string(1000, 'X'));
+            expected.replace(kFaxSize - std::stoul(change[2]), 1000, std::string(1000, 'X'));
         else if (change[0] == "rename")
             expected = otherText;
 
@@ -345,6 +348,238 @@ TEST(SmtpFlush, AFaxChangedDuringItsUploadIsNotSentMixedAndOneRenamedOverItIsNot
             EXPECT_EQ("renamed in", peer::Header(delivered[0], "Subject"));
             EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
         }
+        client.Stop();
+    }
+}
+
+// Sends the queue while the scripted server holds the fax to address (see HoldFile): atHold runs
+// once it holds, then the server goes on, and afterGo runs while the run may still go on; the
+// result is atHold's, false also when the server was never asked to hold.
+bool FlushWithHold(HWND pane, const std::string& address, const std::function<bool()>& atHold,
+                   const std::function<void()>& afterGo = [] {}) {
+    std::thread flush([pane] { SendCommand(pane, kSendQueued); });
+    const bool held = WaitUntil([&] { return GetFileAttributesA(HoldFile(address, ".held").c_str()) !=
+                                             INVALID_FILE_ATTRIBUTES; }, 60000);
+    const bool done = held && atHold();
+    testenv::WriteFileBytes(HoldFile(address, ".go"), "");
+    afterGo();
+    flush.join();
+    return done;
+}
+
+// What the scripted server took whole for address ("" when nothing), forgotten afterwards.
+std::string TakenWhole(const std::string& address) {
+    const std::string received = ReadFileBytes(HoldFile(address, ".eml"));
+    DeleteFileA(HoldFile(address, ".eml").c_str());
+    DeleteFileA(HoldFile(address, ".subject").c_str());
+    return received;
+}
+
+// Another program changes only the metadata of a queued fax while it is sent or after its data,
+// before the server's answer: the permission bits, a time, a hard link, an extended attribute
+// (from Linux), the archive attribute or the last-access time (from a Windows program, as a backup
+// program or a scanner does). No byte changed: the fax goes once, as queued, without a notice, and
+// leaves the queue.
+TEST(SmtpFlush, AFaxWhoseMetadataAloneChangesWhileItIsSentGoesOnceAndLeavesTheQueue) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr size_t kFaxSize = 4 * 1024 * 1024;
+    static const struct {
+        const char* name;
+        const char* scenario;
+        std::vector<std::string> change;  // on Linux, "" the fax's path, "*" a new name beside it;
+                                          // or "archive" or "access" from this Windows program
+    } cases[] = {
+        {"permission bits", "holddata", {"chmod", "", "600"}},
+        {"the last-access time", "holddata", {"touch", "", "a"}},
+        {"the last-write time, no byte written", "holddata", {"touch", "", "m"}},
+        {"a hard link", "holddata", {"link", "", "*"}},
+        {"an extended attribute", "holddata", {"xattr", "", "user.tolvane"}},
+        {"the archive attribute from Windows", "holddata", {"archive"}},
+        {"the last-access time from Windows", "holddata", {"access"}},
+        {"permission bits after the data", "holdend", {"chmod", "", "600"}},
+        {"the archive attribute from Windows after the data", "holdend", {"archive"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort(c.scenario));
+        const std::string address = peer::UniqueAddress("hold-metadata");
+        const std::string text = MailMessageOfSize(address, c.name, kFaxSize);
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        std::vector<std::string> change = c.change;
+        for (std::string& word : change)
+            word = word.empty() ? testenv::UnixPath(fax) : word == "*" ? testenv::UnixPath(world.queue + "link.tmp") : word;
+        const auto changeIt = [&] {
+            if (change[0] == "archive")
+                return SetFileAttributesA(fax.c_str(), GetFileAttributesA(fax.c_str()) ^ FILE_ATTRIBUTE_ARCHIVE) != 0;
+            if (change[0] == "access") {
+                const ScopedKernelHandle file(CreateFileA(fax.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                FILETIME access = {0x12345678, 0x01d00000};
+                return file && SetFileTime(file.Get(), nullptr, &access, nullptr) != 0;
+            }
+            return testenv::ChangeOnLinux(change);
+        };
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(FlushWithHold(pane, address, changeIt)) << "the fax's metadata could not be changed";
+        EXPECT_TRUE(TakenWhole(address) == text + "\r\n") << "the server took the fax as it was queued";
+        EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "delivered: no notice";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "the fax left the queue";
+        // A second flush has nothing to send (the scripted server would take it again).
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ("", TakenWhole(address)) << "sent again";
+        client.Stop();
+    }
+}
+
+// The delivered fax is held by a Windows reader when the client removes it, and another fax is
+// renamed over its name meanwhile (from Linux), before the reader lets go: the fax renamed in is
+// not removed as if it had been delivered; it goes on the next run.
+TEST(SmtpFlush, AFaxRenamedOverADeliveredOneThatAReaderHeldIsNotRemoved) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    TempDir root;
+    ClientWorld world(root.Path());
+    WriteSmtpIni(world, peer::ScriptedPort("holdend"));
+    const std::string address = peer::UniqueAddress("hold-reader");
+    const std::string text = MailMessage(address, "delivered");
+    const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+    const std::string renamedIn = peer::UniqueAddress("app-renamed-in");
+    const std::string otherText = MailMessage(renamedIn, "renamed in");
+    const std::string other = world.queue + "other.tmp";
+    ASSERT_TRUE(testenv::WriteFileBytes(other, otherText));
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(world));
+    HWND pane = client.WaitForPane();
+    ASSERT_NE(nullptr, pane);
+    ScopedKernelHandle reader;
+    bool renamed = false;
+    ASSERT_TRUE(FlushWithHold(
+        pane, address,
+        [&] {
+            reader.Reset(CreateFileA(fax.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            return static_cast<bool>(reader);
+        },
+        [&] {
+            Sleep(300);  // the final reply is in: the client tries to remove the fax the reader holds
+            renamed = testenv::ChangeOnLinux({"rename", testenv::UnixPath(other), testenv::UnixPath(fax)});
+            Sleep(300);
+            reader.Reset();
+        }));
+    ASSERT_TRUE(renamed);
+    EXPECT_TRUE(TakenWhole(address) == text + "\r\n");
+    EXPECT_TRUE(ReadFileBytes(fax) == otherText) << "the fax renamed in stays queued";
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK"));
+
+    world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    const std::vector<std::string> delivered = peer::Delivered(renamedIn, 1);
+    ASSERT_EQ(1u, delivered.size());
+    EXPECT_EQ("renamed in", peer::Header(delivered[0], "Subject"));
+    EXPECT_TRUE(FileNames(world.queue, "FXG*").empty());
+    client.Stop();
+}
+
+// A delivered fax that a Windows reader holds without delete sharing for longer than the client
+// waits stays queued under its lock marked "Delivered", and is not sent again; a later run
+// removes it and its lock once the reader has let go, if its name still names the fax delivered.
+// A fax renamed over its name meanwhile is another fax: it stays, loses the lock and goes.
+TEST(SmtpFlush, ADeliveredFaxThatAReaderHeldLeavesTheQueueOnALaterRun) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "another fax renamed over it" : "still the fax delivered");
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort("holdend"));
+        const std::string address = peer::UniqueAddress("hold-kept");
+        const std::string text = MailMessage(address, "delivered");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string lock = world.queue + "FXG000000001.LCK";
+        const std::string renamedIn = peer::UniqueAddress("app-renamed-in");
+        const std::string otherText = MailMessage(renamedIn, "renamed in");
+        const std::string other = world.queue + "other.tmp";
+        ASSERT_TRUE(testenv::WriteFileBytes(other, otherText));
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ScopedKernelHandle reader;
+        ASSERT_TRUE(FlushWithHold(pane, address, [&] {
+            reader.Reset(CreateFileA(fax.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            return static_cast<bool>(reader);
+        }));
+        EXPECT_TRUE(TakenWhole(address) == text + "\r\n");
+        EXPECT_TRUE(ReadFileBytes(fax) == text) << "held, it stays";
+        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+        // Not sent again while it is held (the scripted server would take it again).
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ("", TakenWhole(address));
+        EXPECT_TRUE(ReadFileBytes(fax) == text);
+        reader.Reset();
+        if (replaced) {
+            ASSERT_TRUE(testenv::ChangeOnLinux({"rename", testenv::UnixPath(other), testenv::UnixPath(fax)}));
+        }
+
+        world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        if (replaced) {
+            const std::vector<std::string> delivered = peer::Delivered(renamedIn, 1);
+            ASSERT_EQ(1u, delivered.size());
+            EXPECT_EQ("renamed in", peer::Header(delivered[0], "Subject"));
+        }
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        EXPECT_TRUE(DialogsOf(client.Pid()).empty());
+        client.Stop();
+    }
+}
+
+// A queued fax replaced or rewritten after the client read its delivery addresses and before its
+// data: what goes is never the old addresses with the new body. The client sends the file it read
+// the addresses from and ends the data without its end when the name no longer names those bytes.
+TEST(SmtpFlush, AFaxReplacedAfterItsAddressesWereReadIsNotSentWithTheNewBody) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    constexpr size_t kFaxSize = 1024 * 1024;
+    const struct {
+        const char* name;
+        std::vector<std::string> change;  // "" the fax's path, "*" the other fax's path
+    } cases[] = {
+        {"another fax renamed over its name", {"rename", "*", ""}},
+        {"its delivery line rewritten in place, the last-write time put back",
+         {"overwrite", "", std::to_string(kFaxSize - 60), "20", "keeptime"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort("holdrcpt"));
+        const std::string address = peer::UniqueAddress("hold-replaced");
+        const std::string text = MailMessageOfSize(address, c.name, kFaxSize);
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string other = world.queue + "other.tmp";
+        ASSERT_TRUE(testenv::WriteFileBytes(other, MailMessageOfSize(peer::UniqueAddress("app-new"), "new", kFaxSize)));
+        std::vector<std::string> change = c.change;
+        for (std::string& word : change)
+            word = word.empty() ? testenv::UnixPath(fax) : word == "*" ? testenv::UnixPath(other) : word;
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(FlushWithHold(pane, address, [&] { return testenv::ChangeOnLinux(change); }));
+        EXPECT_EQ("", TakenWhole(address)) << "the server took a fax for the old address";
+        const auto notices = DialogsOf(client.Pid());
+        EXPECT_EQ(1u, notices.size()) << "the notice";
+        EXPECT_EQ(std::vector<std::string>{"FXG000000001.MSG"}, FileNames(world.queue, "FXG*"))
+            << "what the name holds stays queued";
         client.Stop();
     }
 }

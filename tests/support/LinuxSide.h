@@ -14,6 +14,8 @@ namespace testenv {
 //   overwrite PATH FROM_END LENGTH keeptime|newtime   LENGTH bytes "X" at FROM_END before the end;
 //                                                      keeptime puts the last-write time back
 //   append PATH TEXT          truncate PATH SIZE          rename FROM TO          delete PATH
+// and, changing no byte: chmod PATH OCTAL, touch PATH a|m (the last-access or last-write time an
+// hour back), link PATH NEWNAME (a hard link), xattr PATH user.NAME (an extended attribute)
 bool ChangeOnLinux(const std::vector<std::string>& words);
 
 }  // namespace testenv

@@ -19,7 +19,19 @@ def append(path, text):
         f.write(text.encode("latin-1"))
 
 
+def touch(path, which):
+    """Sets the last-access (a) or last-write (m) time to an hour ago, no byte changed."""
+    before = os.stat(path)
+    hour = 3600 * 10**9
+    times = {"a": (before.st_atime_ns - hour, before.st_mtime_ns), "m": (before.st_atime_ns, before.st_mtime_ns - hour)}
+    os.utime(path, ns=times[which])
+
+
 ACTIONS = {
+    "chmod": lambda path, mode: os.chmod(path, int(mode, 8)),
+    "touch": touch,
+    "link": os.link,
+    "xattr": lambda path, name: os.setxattr(path, name, b"tolvane"),
     "overwrite": overwrite,
     "append": append,
     "truncate": lambda path, size: os.truncate(path, int(size)),

@@ -181,4 +181,47 @@ TEST_F(QueuedHeader, WhetherTheFileCouldBeRead) {
     }
 }
 
+// A file whose header never ends (gigabytes of zero bytes, one endless line) is read only as far
+// as a header can reach: it gives its answer (no delivery address) at once, where reading it
+// through took 16 s for 2 GB. A header that ends within that reach reads as ever, also with a body
+// of any length behind it; one whose delivery lines go on past it gives no address rather than part
+// of them.
+TEST_F(QueuedHeader, AHeaderThatNeverEndsIsReadOnlyAsFarAsAHeaderReaches) {
+    const std::string deliver = "X-Pellinor-Deliver-To: a@example.com\r\n";
+    std::string manyLines;
+    while (manyLines.size() < 9 * 1024 * 1024)
+        manyLines += deliver;
+    static const struct {
+        const char* name;
+        const char* head;            // written first
+        unsigned long long zeros;    // then so many zero bytes (a sparse file)
+        bool manyDeliveryLines;      // then 9 MB of delivery lines and a body
+        size_t recipients;
+    } cases[] = {
+        {"2 GB of zero bytes", "", 2ULL << 30, false, 0},
+        {"4 GB of zero bytes after a delivery line", "X-Pellinor-Deliver-To: a@example.com\r\n", 4ULL << 30, false, 0},
+        {"a header, then a 2 GB body of zero bytes", "X-Pellinor-Deliver-To: a@example.com\r\n\r\n", 2ULL << 30, false, 1},
+        {"9 MB of delivery lines", "", 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("FXG000000005.MSG");
+        ASSERT_TRUE(testenv::WriteFileBytes(path, std::string(c.head) + (c.manyDeliveryLines ? manyLines + "\r\nbody\r\n" : "")));
+        if (c.zeros) {
+            const ScopedKernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            LARGE_INTEGER end;
+            end.QuadPart = static_cast<LONGLONG>(std::strlen(c.head) + c.zeros);
+            ASSERT_TRUE(file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
+        }
+        const ULONGLONG start = GetTickCount64();
+        QueuedMessageHeader h(path.c_str());
+        EXPECT_TRUE(h.Parse(255));
+        EXPECT_LT(GetTickCount64() - start, 5000u) << "read far past any header";
+        EXPECT_TRUE(h.Readable());
+        EXPECT_EQ(h.GetRecipients().size(), c.recipients);
+        DeleteFileA(path.c_str());
+    }
+}
+
 }  // namespace

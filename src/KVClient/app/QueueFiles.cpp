@@ -5,6 +5,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/ScopedHandle.h"
+#include "KVClient/transport/QueuedFile.h"
 #include "KVClient/transport/SendLock_win.h"
 
 namespace {
@@ -243,6 +244,31 @@ int RecoverStaleLocks(const char* queueDirectory) {
         return true;
     });
     return recovered;
+}
+
+int RemoveDeliveredMessages(const char* queueDirectory) {
+    int removed = 0;
+    ForEachMessage(queueDirectory, [&](const std::string& message) {
+        const std::string lock = LockFileName(message.c_str());
+        // Opened without sharing: a claim a live process holds is not touched, and no other
+        // process takes this lock while the message is looked at.
+        const ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return true;
+        char text[128] = "";
+        DWORD got = 0;
+        ReadFile(file.Get(), text, sizeof text - 1, &got, nullptr);
+        uint64_t size = 0, digest = 0;
+        if (!ParseDeliveredRecord(std::string(text, got), &size, &digest) ||
+            RemoveFileWithContent(message, size, digest) == FileRemoval::Held)
+            return true;
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        if (SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition))
+            ++removed;
+        return true;
+    });
+    return removed;
 }
 
 DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::string* delivered) {

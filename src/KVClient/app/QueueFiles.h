@@ -26,6 +26,13 @@ bool HasQueuedFiles(const char* queueDirectory);
 // Returns how many locks it removed.
 int RecoverStaleLocks(const char* queueDirectory);
 
+// Removes the messages whose lock is marked delivered with the size and digest of what was
+// delivered (a file another program held when its session tried), each only while its name
+// still names those bytes, and then their locks; a lock whose name names no such file any more
+// goes too, so a fax renamed in later is sent. A lock somebody holds is left alone. Returns how
+// many locks it removed.
+int RemoveDeliveredMessages(const char* queueDirectory);
+
 // Moves a claimed message into the pickup directory (ending with a backslash) under a new
 // "FXG" number, while a lock file "Locked" made by this call marks it incomplete. The fax appears
 // under its final name only whole: within a volume it is renamed; across volumes it is copied

@@ -26,6 +26,7 @@ constexpr DWORD kRedialPauseMs = 3000;
 
 void PaneWnd::CollectQueuedFiles() {
     QueuedFiles.clear();
+    RemoveDeliveredMessages(QueueDirectory());
     for (std::string& file : ListQueuedFiles(QueueDirectory()))
         QueuedFiles.push_back(std::move(file));
 }

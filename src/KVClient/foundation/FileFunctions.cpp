@@ -1,6 +1,7 @@
 #include "KVClient/foundation/FileFunctions.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <string>
 
@@ -41,11 +42,51 @@ bool VersionOfOpenFile(void* file, FileVersion* version) {
     return true;
 }
 
+namespace {
+
+ScopedKernelHandle OpenForAttributes(const char* path) {
+    return ScopedKernelHandle(CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The file's index on its volume (FileInternalInformation), which the file system gives without
+// asking for the volume; ntdll is in every process.
+bool IndexOfOpenFile(HANDLE file, uint64_t* index) {
+    static const auto query = reinterpret_cast<decltype(&NtQueryInformationFile)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER value{};  // FILE_INTERNAL_INFORMATION
+    if (!query || query(file, &status, &value, sizeof value, FileInternalInformation) < 0)
+        return false;
+    *index = static_cast<uint64_t>(value.QuadPart);
+    return true;
+}
+
+}  // namespace
+
 bool VersionOfFile(const char* path, FileVersion* version) {
-    const ScopedKernelHandle file(CreateFileA(path, FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const ScopedKernelHandle file = OpenForAttributes(path);
     return file && VersionOfOpenFile(file.Get(), version);
+}
+
+bool VersionInFolderOfOpenFile(void* file, FileVersion* version) {
+    FILE_STANDARD_INFO standard{};
+    FILE_BASIC_INFO times{};
+    if (!IndexOfOpenFile(file, &version->index) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
+        return false;
+    version->volume = 0;
+    version->size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+    version->lastWrite = times.LastWriteTime.QuadPart;
+    version->changed = times.ChangeTime.QuadPart;
+    return true;
+}
+
+bool VersionInFolderOfFile(const char* path, FileVersion* version) {
+    const ScopedKernelHandle file = OpenForAttributes(path);
+    return file && VersionInFolderOfOpenFile(file.Get(), version);
 }
 
 bool CreateDirectoryTree(const char* path) {

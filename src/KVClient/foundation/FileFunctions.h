@@ -22,6 +22,10 @@ struct FileVersion {
 // sharing everything, so it asks no right the file's holder refuses); false when it cannot be read.
 bool VersionOfOpenFile(void* file, FileVersion* version);
 bool VersionOfFile(const char* path, FileVersion* version);
+// The same with the volume left 0, for comparing files that names in one folder give, which share
+// their volume: the volume's number costs a round trip to another process under Wine each time.
+bool VersionInFolderOfOpenFile(void* file, FileVersion* version);
+bool VersionInFolderOfFile(const char* path, FileVersion* version);
 
 // Size in bytes (32 bits) of a file opened for reading, sharing reading and writing; 0 when it
 // cannot be opened.

@@ -1,10 +1,11 @@
 #include "KVClient/transport/QueuedMessageHeader.h"
 
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "KVClient/foundation/HeaderField.h"
 #include "KVClient/foundation/StringEdit.h"
+#include "KVClient/transport/QueuedFile.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ void CutLonger(std::string& text, size_t maxLength) {
         CutToCharacters(text, maxLength - 1);
 }
 
+// The header as a text-mode read gives it: CR LF arrives as LF, and Ctrl-Z ends the text.
+std::string AsText(const std::string& head) {
+    std::string text;
+    text.reserve(head.size());
+    for (size_t i = 0; i < head.size() && head[i] != '\x1a'; ++i)
+        if (head[i] != '\r' || i + 1 == head.size() || head[i + 1] != '\n')
+            text.push_back(head[i]);
+    return text;
+}
+
 }  // namespace
 
 QueuedMessageHeader::QueuedMessageHeader(const char* path) : path_(path ? path : "") {
@@ -31,10 +42,17 @@ QueuedMessageHeader::QueuedMessageHeader(const char* path) : path_(path ? path :
 }
 
 bool QueuedMessageHeader::Parse(size_t maxLength) {
-    std::ifstream in(path_);  // text mode: CR LF arrives as LF
-    readable_ = static_cast<bool>(in);
-    if (!readable_)
+    QueuedFile file;
+    if (!file.Open(path_)) {
+        readable_ = false;
         return true;
+    }
+    return ParseHead(file.Head(), file.HeadComplete(), maxLength);
+}
+
+bool QueuedMessageHeader::ParseHead(const std::string& head, bool complete, size_t maxLength) {
+    std::istringstream in(AsText(head));
+    readable_ = true;
     // A read error sets badbit (an end of file does not); the rewinds below would clear it.
     const auto noteReadError = [&] { readable_ = readable_ && !in.bad(); };
     in.peek();
@@ -82,5 +100,7 @@ bool QueuedMessageHeader::Parse(size_t maxLength) {
     }
     for (std::string* text : {&subject_, &messageId_})
         CutToCharacters(*text, kMaxText);
+    if (!complete)
+        recipients_.clear();
     return true;
 }

@@ -16,6 +16,10 @@ public:
     // With maxLength not 0, a sender, subject or message id longer than maxLength characters is
     // cut to maxLength - 1.
     bool Parse(size_t maxLength);
+    // The same from a header's bytes as read from the file (QueuedFile); complete tells whether it
+    // ended there. A header that did not end within the bytes read gives no delivery address: a
+    // fax never goes to part of its list.
+    bool ParseHead(const std::string& head, bool complete, size_t maxLength);
     // False when Parse could not open the file or met a read error in it (the values are then
     // empty or incomplete); an empty or header-less file reads.
     bool Readable() const { return readable_; }

@@ -1,5 +1,7 @@
 #include "KVClient/transport/SendLock_win.h"
 
+#include <cstdio>
+
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/res/resource.h"
@@ -33,17 +35,33 @@ void SendLock::Release() {
     path_.clear();
 }
 
-void SendLock::Keep() {
+void SendLock::Keep(const std::string& record) {
     if (handle_) {
         // Marked, so the start-up's recovery of stale locks never frees a delivered message.
-        static const char kText[] = "Delivered\r\n";
         DWORD written = 0;
         SetFilePointer(handle_.Get(), 0, nullptr, FILE_BEGIN);
-        WriteFile(handle_.Get(), kText, sizeof kText - 1, &written, nullptr);
+        WriteFile(handle_.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
         SetEndOfFile(handle_.Get());
         handle_.Reset();
     }
     path_.clear();
+}
+
+std::string DeliveredRecord(uint64_t size, uint64_t digest) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Delivered\r\nSize=%llu\r\nDigest=%016llx\r\n",
+                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(digest));
+    return text;
+}
+
+bool ParseDeliveredRecord(const std::string& text, uint64_t* size, uint64_t* digest) {
+    unsigned long long s = 0, d = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "Delivered\r\nSize=%llu\r\nDigest=%16llx%c", &s, &d, &end) != 3 || end != '\r')
+        return false;
+    *size = s;
+    *digest = d;
+    return true;
 }
 
 std::string QueueLockNoticeText(const std::string& message, DWORD error) {

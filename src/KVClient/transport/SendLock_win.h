@@ -4,9 +4,16 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "KVClient/foundation/ScopedHandle.h"
+
+// What a lock marked "Delivered" says of the message it kept: "Delivered" first (what earlier
+// clients read), then the delivered file's size and the digest of its bytes (ContentDigest).
+std::string DeliveredRecord(uint64_t size, uint64_t digest);
+// False for a lock that is not marked delivered or does not say what was delivered.
+bool ParseDeliveredRecord(const std::string& text, uint64_t* size, uint64_t* digest);
 
 // The delivery-failure notice's text and caption for a claim that failed with error.
 std::string QueueLockNoticeText(const std::string& message, DWORD error);
@@ -27,9 +34,9 @@ public:
     bool Held() const { return static_cast<bool>(handle_); }
     // Closes and deletes the lock file.
     void Release();
-    // Closes the lock file and leaves it on disk, marked "Delivered": the message stays claimed,
-    // also across the recovery of stale locks.
-    void Keep();
+    // Closes the lock file and leaves it on disk holding record (DeliveredRecord): the message
+    // stays claimed, also across the recovery of stale locks.
+    void Keep(const std::string& record = "Delivered\r\n");
     const std::string& Path() const { return path_; }
 
 private:

@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kNoticeLines = 5;
 constexpr size_t kNoticeLineLength = 128;
 constexpr size_t kNoticeSize = 5000;
-constexpr int kDeleteAttempts = 20;
+constexpr char kHeaderTooLong[] = "The message header does not end within its first 8 MB: it names no delivery address.";
 
 template <typename... Args>
 std::string Format(UINT id, Args... args) {
@@ -141,8 +141,13 @@ bool SmtpProtocol::StartNextMessage() {
 
 void SmtpProtocol::PrepareMessage() {
     Log("Parsing message <" + path_ + ">");
+    // Held from here to its removal: the recipients and the body come from the one file.
+    QueuedFile& file = session_.MessageFile();
     QueuedMessageHeader header(path_.c_str());
-    header.Parse(255);
+    if (file.Open(path_))
+        header.ParseHead(file.Head(), file.HeadComplete(), 255);
+    if (file.IsOpen() && !file.HeadComplete())
+        Log(kHeaderTooLong);
     Log(header.GetFrom().empty() ? std::string("From: (sender not specified)") : "From: " + header.GetFrom());
     for (const std::string& to : header.GetRecipients())
         Log("To: " + to);
@@ -157,7 +162,7 @@ void SmtpProtocol::PrepareMessage() {
     }
     dialogue_.Start(smtpSettings_, header.GetRecipients(), CanStartTls());
     // A message that cannot be sent whatever the server says fails without asking it.
-    if (Perform(header.Readable() ? dialogue_.BeforeConnecting() : dialogue_.FileUnreadable()))
+    if (Perform(file.IsOpen() ? dialogue_.BeforeConnecting() : dialogue_.FileUnreadable()))
         return;
     session_.OnConnectRequest();
 }
@@ -239,33 +244,30 @@ bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
 }
 
 void SmtpProtocol::RemoveDeliveredFile() {
-    // Only the file the server took leaves the queue: one written to, renamed over or deleted since
-    // it was read is not the fax delivered (a fax renamed in goes on a later run).
-    const bool unchanged = session_.UploadFileUnchanged();
+    // Only the file the server took leaves the queue: one renamed over, deleted or with other
+    // bytes since it was read is not the fax delivered (a fax renamed in goes on a later run).
+    QueuedFile& file = session_.MessageFile();
+    const uint64_t size = file.BytesRead();
+    const uint64_t digest = file.Digest();
+    const FileRemoval removal = file.Remove();
     session_.CloseUploadFile();
-    if (!unchanged) {
+    switch (removal) {
+    case FileRemoval::Removed:
+        break;
+    case FileRemoval::NotThisFile:
         Log(LoadResString(IDS_TCP_FILE_REPLACED));
-        lock_.Release();
-        return;
-    }
-    for (int attempt = 0; attempt < kDeleteAttempts && FileExists(path_.c_str()); ++attempt) {
-        if (DeleteFileA(path_.c_str()))
-            break;
-        Sleep(50);
-    }
-    if (!FileExists(path_.c_str())) {
-        lock_.Release();
-        return;
-    }
-    // The server has the message: it must not leave the queue a second time.
-    const std::string aside = path_ + ".sent";
-    if (MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        Log("Delivered message could not be deleted; renamed to <" + aside + ">");
-        lock_.Release();
-    } else {
+        break;
+    case FileRemoval::SetAside:
+        Log("Delivered message could not be deleted; renamed to <" + path_ + ".sent>");
+        break;
+    case FileRemoval::Held:
+        // The server has the message: it must not leave the queue a second time. A later flush
+        // removes it once nobody holds it, if it still has these bytes.
         Log("Delivered message could not be deleted; its lock file <" + lock_.Path() + "> stays");
-        lock_.Keep();
+        lock_.Keep(DeliveredRecord(size, digest));
+        return;
     }
+    lock_.Release();
 }
 
 void SmtpProtocol::End() {

@@ -149,7 +149,7 @@ void TcpSession::CloseSocket() {
     closeDeferred_ = false;
 }
 
-void TcpSession::CloseUploadFile() { upload_.Reset(); }
+void TcpSession::CloseUploadFile() { file_.Close(); }
 
 void TcpSession::ReportAndFinish(int error, const char* context) {
     const unsigned connection = connection_;
@@ -410,38 +410,22 @@ bool TcpSession::Enqueue(const char* data, size_t length) {
     return true;
 }
 
-bool TcpSession::ReadUploadFile(char* data, size_t size, size_t& got) {
-    // A read may give less than asked (a network or pass-through file system does) and the next
-    // one the rest or the error: only a read of nothing is the end.
-    got = 0;
-    while (got < size) {
-        DWORD read = 0;
-        if (!ReadFile(upload_.Get(), data + got, static_cast<DWORD>(size - got), &read, nullptr))
-            return false;
-        if (read == 0)
-            break;
-        got += read;
-    }
-    return true;
-}
-
 bool TcpSession::EnqueueNextChunk() {
     uploadChunk_.resize(kUploadBatch);
     size_t got = 0;
-    bool failed = !ReadUploadFile(uploadChunk_.data(), uploadChunk_.size(), got);
-    uploadRead_ += got;
-    // The file must give exactly the bytes it had when the upload began, then end: the chunk that
+    bool failed = !file_.Read(uploadChunk_.data(), uploadChunk_.size(), got);
+    // The file must give exactly the bytes it had when it was opened, then end: the chunk that
     // reaches that size is the last (the final "." rule and the terminator belong to it).
-    const unsigned long long size = uploadVersion_.size;
-    const bool last = uploadRead_ == size;
-    bool changed = uploadRead_ > size || (got < uploadChunk_.size() && !last);
+    const uint64_t size = file_.Size();
+    const bool last = file_.BytesRead() == size;
+    bool changed = file_.BytesRead() > size || (got < uploadChunk_.size() && !last);
     if (!failed && !changed && last) {
-        // Before the terminator: nothing follows, and what was read is the file the path names,
-        // as it was (a block written in place keeps the size; a file renamed over the name keeps
-        // the old one readable here).
+        // Before the terminator: nothing follows, and the path names the file read, whose bytes
+        // are still those sent (a block written in place keeps the size; a file renamed over the
+        // name keeps the old one readable here).
         char more = 0;
         size_t extra = 0;
-        failed = !ReadUploadFile(&more, 1, extra);
+        failed = !file_.Read(&more, 1, extra);
         changed = extra != 0 || !UploadFileUnchanged();
     }
     if (failed || changed) {
@@ -457,26 +441,13 @@ bool TcpSession::EnqueueNextChunk() {
     return Enqueue(prepared_.data(), prepared_.size());
 }
 
-bool TcpSession::UploadFileUnchanged() const {
-    FileVersion held, named;
-    return upload_ && VersionOfOpenFile(upload_.Get(), &held) && held == uploadVersion_ &&
-           VersionOfFile(uploadPath_.c_str(), &named) && named == uploadVersion_;
-}
-
 bool TcpSession::BeginUpload(const char* path) {
-    CloseUploadFile();
-    // Read sharing only: no other program writes, deletes or renames over the file while it is
-    // sent (until the server's answer decides whether it leaves the queue).
-    upload_.Reset(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr));
-    if (!upload_ || !VersionOfOpenFile(upload_.Get(), &uploadVersion_)) {
-        CloseUploadFile();
+    if (file_.IsOpen() && file_.Path() == path) {
+        file_.Rewind();
+    } else if (!file_.Open(path)) {
         LogLine(Text(IDS_TCP_FILE_READ_ERROR).c_str());
         return false;
     }
-    uploadPath_ = path;
-    uploadSize_ = static_cast<long>(GetFileSizeOf(path));
-    uploadRead_ = 0;
     uploadReadDone_ = false;
     encoder_.Reset();
     prepared_.reserve(kUploadBatch + kUploadBatch / 8);
@@ -530,8 +501,8 @@ void TcpSession::UploadFinished() {
 void TcpSession::ShowProgress() {
     ShowControlText(IDC_TCP_RATE, FormatTransferRate(bytes_, elapsed_));
     if (MainPaneLink* link = GetMainPaneLink())
-        link->SetTrayTip(FormatTrayProgress(bytes_, uploadSize_).c_str());
-    ShowProgressPosition(ProgressPosition(bytes_, uploadSize_));
+        link->SetTrayTip(FormatTrayProgress(bytes_, static_cast<long>(file_.Size())).c_str());
+    ShowProgressPosition(ProgressPosition(bytes_, static_cast<long long>(file_.Size())));
 }
 
 // ---- Receiving.

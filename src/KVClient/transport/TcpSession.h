@@ -15,6 +15,7 @@
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/transport/OutgoingQueue.h"
+#include "KVClient/transport/QueuedFile.h"
 #include "KVClient/transport/Socket.h"
 #include "KVClient/transport/TlsChannel.h"
 #include "KVClient/transport/UploadEncoder.h"
@@ -102,13 +103,15 @@ public:
     // waits in the outgoing queue), kNothingSent while a TLS handshake runs, kSendFailed after a
     // failure (the session then has ended).
     int SendLine(const char* text);
-    // Opens the message file and starts sending it (dot-stuffed, with the terminator); the upload
-    // continues on each write-ready notification. False when the file cannot be opened. The file
-    // is held until CloseUploadFile: other programs may read it, not write, delete or rename over it.
+    // Starts sending the message file (dot-stuffed, with the terminator), the one MessageFile
+    // holds when it holds this path, else opened here; the upload continues on each write-ready
+    // notification. False when the file cannot be opened. The file is held until CloseUploadFile:
+    // other programs may read it, not write, delete or rename over it.
     bool BeginUpload(const char* path);
-    // Whether the upload's path still names the file that was read, unchanged since the upload
-    // began (the same file, size, last-write and change times).
-    bool UploadFileUnchanged() const;
+    // Whether the upload's path still names the file that was read, with the bytes that were sent.
+    bool UploadFileUnchanged() { return file_.StillAsRead(); }
+    // The message file, held from its header read (the protocol opens it) to its removal.
+    QueuedFile& MessageFile() { return file_; }
     int SendMessageData();
     bool ReceiveData();
     void ShowProgress();
@@ -147,7 +150,6 @@ public:
     void CloseUploadFile();
     long ByteCounter() const { return bytes_; }
     void SetByteCounter(long bytes) { bytes_ = bytes; }
-    const std::string& UploadPath() const { return uploadPath_; }
 
 protected:
     // Marks the session over and ends it, once: events that arrive later change nothing.
@@ -181,8 +183,6 @@ private:
     // Reads, encodes and queues the upload's next chunk; false (the session finished) on a read
     // or sealing failure.
     bool EnqueueNextChunk();
-    // Reads up to size bytes of the upload's file, fewer only at its end; false on a read error.
-    bool ReadUploadFile(char* data, size_t size, size_t& got);
     void ResetIdleBudget();
     void TakeReceivedText(std::string text);
     bool ReceiveTls();
@@ -200,11 +200,7 @@ private:
     OutgoingQueue outgoing_;
     std::string reply_;
     UploadState uploadState_ = NothingToUpload;
-    ScopedKernelHandle upload_;
-    std::string uploadPath_;
-    long uploadSize_ = 0;
-    FileVersion uploadVersion_;         // the open file when the upload began
-    unsigned long long uploadRead_ = 0;  // bytes read from it so far
+    QueuedFile file_;
     bool uploadReadDone_ = false;
     UploadEncoder encoder_;
     std::vector<char> uploadChunk_;

@@ -26,6 +26,7 @@ every listener is up; runs until it is killed.
                   written to DIR/<local part>.eml as received (dot-stuffing undone), and its Subject
                   as Python's email parser reads it to DIR/<local part>.subject, before its "250"
   holdend         the same, holding after the end of the data instead, before its "250"
+  holdrcpt        the same, holding at the RCPT instead, before its "250"
   closeatonce     closes each connection before any greeting; DIR/closeatonce.count holds how
                   many connections it took since it started
   neverasked      the same, for a test that expects no connection at all (its own count, so a
@@ -228,6 +229,8 @@ class Dialogue(socketserver.StreamRequestHandler):
                 self.hold(command)
                 self.send("550 recipient refused\r\n")
             elif verb in ("MAIL", "RCPT"):
+                if verb == "RCPT" and s == "holdrcpt":
+                    self.hold(command)
                 if verb == "RCPT":
                     rcpt = command
                 self.send("250 ok\r\n")
@@ -236,7 +239,7 @@ class Dialogue(socketserver.StreamRequestHandler):
                     self.send("250 ok\r\n")
                     continue
                 self.send("354 go on\r\n")
-                if s in ("holddata", "holdend"):
+                if s in ("holddata", "holdend", "holdrcpt"):
                     self.take(s == "holddata", rcpt)
                     if s == "holdend":
                         self.hold(rcpt)
@@ -306,7 +309,7 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     names = ["ehlo500", "ehlo500helo500", "data250", "dropdata", "silent", "quitclose", "injection",
              "longreply", "longtls", "starttls454", "loginonly", "tls11", "auth334", "manylines", "rcpt550",
-             "holddata", "holdend", "closeatonce", "neverasked", "closeatonce2", "mail530", "mail421", "maildrop",
+             "holddata", "holdend", "holdrcpt", "closeatonce", "neverasked", "closeatonce2", "mail530", "mail421", "maildrop",
              "mail550late", "rcpt421", "slowdata", "failonce"]
     for name in COUNTED:
         write_count(name)  # a count left by an earlier run would mislead
