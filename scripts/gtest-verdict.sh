@@ -33,9 +33,13 @@ code=0
 # writer cut off early would fail the test.
 output() { tr -d '\r' < "$log"; }
 
+# The output goes to a file, not a pipe: a background process that the program starts (Wine's
+# desktop process, started by whichever program first needs it) inherits it and can keep a pipe
+# open long after the program has ended.
 run() {
-  "$@" 2>&1 | tee "$log" | sed -u 's/\[  SKIPPED \]/[  skipped ]/'
-  code=${PIPESTATUS[0]}
+  "$@" > "$log" 2>&1
+  code=$?
+  sed 's/\[  SKIPPED \]/[  skipped ]/' "$log"
 }
 
 not_started() {

@@ -66,7 +66,11 @@ PROGRAMS = [
     ("a program that ended before its last line", ["--done", "corpus written"], "printf 'a.tif\\r\\n'", "failed"),
     ("a program that printed its last line, then exit code 1", ["--done", "corpus written"],
      "printf 'corpus written\\r\\n'; exit 1", "failed"),
+    ("a program whose background process keeps its output open", ["--done", "corpus written"],
+     "sleep 90 & printf 'corpus written\\r\\n'", "passed"),
 ]
+# Every verdict comes within this many seconds, also while a process the program started lives on.
+VERDICT_WITHIN = 60
 # The time limits every case keeps: ctest's, and the one each Wine process runs under.
 TIMEOUT = 300
 WINE_LIMIT = ["timeout", "-k", "10", "600", "wine"]
@@ -102,8 +106,13 @@ def program_problems():
     for name, mode, program, expected in PROGRAMS:
         with tempfile.TemporaryDirectory() as folder:
             env = dict(os.environ, MARK=os.path.join(folder, "started"))
-            run = subprocess.run(["bash", VERDICT, *mode, "sh", "-c", program], env=env, capture_output=True,
-                                 text=True, errors="replace", timeout=300)
+            try:
+                run = subprocess.run(["bash", VERDICT, *mode, "sh", "-c", program], env=env, capture_output=True,
+                                     text=True, errors="replace", timeout=VERDICT_WITHIN)
+            except subprocess.TimeoutExpired:
+                print(f"{name}: no verdict within {VERDICT_WITHIN} s (expected {expected})")
+                problems.append(f"{name}: no verdict within {VERDICT_WITHIN} s")
+                continue
         got = read_verdict(run.returncode, run.stdout + run.stderr)
         print(f"{name}: {got} (expected {expected})")
         if got != expected:
