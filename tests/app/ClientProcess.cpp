@@ -231,6 +231,14 @@ void ClientProcess::Stop() {
     pane_ = nullptr;
 }
 
+void ClientProcess::Kill() {
+    if (process_ && Running()) {
+        TerminateProcess(process_.Get(), 9);
+        WaitForSingleObject(process_.Get(), 10000);
+    }
+    Stop();
+}
+
 std::string MailMessage(const std::string& address, const std::string& subject) {
     return "From: \"Sender\" <sender@client.test>\r\nX-Pellinor-Deliver-To: " + address + "\r\nSubject: " + subject +
            "\r\n\r\nbody of " + subject + "\r\n";

@@ -77,6 +77,8 @@ public:
     bool Running() const;
     // Asks the client to exit, kills it when it does not go.
     void Stop();
+    // Kills it at once, as a crash or the task manager does: nothing of its own runs after.
+    void Kill();
 
 private:
     ScopedKernelHandle process_;

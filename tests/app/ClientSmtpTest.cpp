@@ -793,4 +793,115 @@ TEST(SmtpFlush, AnExitAfterSendingWaitsForTheConfirmation) {
     EXPECT_TRUE(client.WaitExit(30000)) << "the client ends after the box";
 }
 
+// A program that reads a queued fax, as a scanner or a virus checker does: opened for reading,
+// letting others read it but not delete it.
+ScopedKernelHandle OpenAsReader(const std::string& path, DWORD sharing = FILE_SHARE_READ) {
+    return ScopedKernelHandle(
+        CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// How many copies of the fax to address exim holds once a flush has ended (a second copy would
+// have been accepted before the flush ended, and exim delivers it just after).
+size_t CopiesAtExim(const std::string& address) { return peer::Delivered(address, 2, 3000).size(); }
+
+// The server takes a fax that another program holds, so the client keeps trying to remove it for a
+// while; the client is killed in that while. Its lock says "Delivered" from the moment the server
+// took the fax: the next start does not take it for a stale lock, and the fax is not sent again,
+// neither while the reader still holds it nor after; it leaves the queue once the reader has let go.
+TEST(SmtpFlush, AClientKilledWhileItRemovesAFaxTheServerTookDoesNotSendItAgain) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    for (const DWORD afterDelivery : {200u, 500u, 800u}) {
+        SCOPED_TRACE("killed " + std::to_string(afterDelivery) + " ms after the server had it");
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-killed");
+        const std::string text = MailMessage(address, "killed while removed");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string lock = world.queue + "FXG000000001.LCK";
+        ScopedKernelHandle reader = OpenAsReader(fax);
+        ASSERT_TRUE(reader);
+        {
+            ClientProcess client;
+            ASSERT_TRUE(client.Start(world));
+            ASSERT_NE(nullptr, client.WaitForPane());
+            client.Command(kSendQueued);
+            ASSERT_EQ(1u, peer::Delivered(address, 1, 30000).size());
+            Sleep(afterDelivery);
+            client.Kill();
+        }
+        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, CopiesAtExim(address)) << "sent again after the restart";
+        EXPECT_TRUE(ReadFileBytes(fax) == text) << "held, it stays";
+        reader.Reset();
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, CopiesAtExim(address)) << "sent again once the reader let go";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "no notice";
+        client.Stop();
+    }
+}
+
+// A fax the server refuses while another program reads its lock: the lock is released all the
+// same, and the fax goes on the next flush of the same client, whether the reader had let go by
+// then or still reads. A reader that does not let the lock be deleted is refused while the lock is
+// held; one that does keeps only a lock moved off the fax's name, which goes when it lets go.
+TEST(SmtpFlush, AFailedFaxWhoseLockAnotherProgramReadsGoesOnTheNextFlush) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    static const struct {
+        const char* name;
+        DWORD sharing;
+        bool readsOn;  // still reading at the next flush
+    } cases[] = {
+        {"a reader that lets others read and write", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"a reader that lets others delete, still reading at the next flush",
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::ScriptedPort("rcpt550"));
+        const std::string address = peer::UniqueAddress("hold-lock-read");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", MailMessage(address, "lock read"));
+        const std::string lock = world.queue + "FXG000000001.LCK";
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ScopedKernelHandle reader;
+        // At the RCPT the lock exists; the reader opens it if it may, and reads on while the
+        // refusal comes and the client lets the lock go, until the notice shows.
+        ASSERT_TRUE(FlushWithHold(
+            pane, address,
+            [&] {
+                reader = OpenAsReader(lock, c.sharing);
+                return GetFileAttributesA(lock.c_str()) != INVALID_FILE_ATTRIBUTES;
+            },
+            [&] { WaitUntil([&] { return !DialogsOf(client.Pid()).empty(); }); }));
+        if (!c.readsOn)
+            reader.Reset();
+        const auto notices = DialogsOf(client.Pid());
+        ASSERT_EQ(1u, notices.size()) << "the refusal's notice";
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(notices[0].first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+
+        world.Set("Ports", "SmtpOut", std::to_string(peer::PlainPort()));
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, peer::Delivered(address, 1).size()) << "the fax was kept from the next flush";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.MSG")) << "the fax left the queue";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "*.LCK")) << "and its lock";
+        reader.Reset();
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "nothing is left behind";
+        client.Stop();
+    }
+}
+
 }  // namespace

@@ -133,9 +133,9 @@ std::string Header(const std::string& file, const std::string& name) {
     return text.substr(start, text.find("\r\n", start) - start);
 }
 
-std::vector<std::string> Delivered(const std::string& address, size_t expected) {
+std::vector<std::string> Delivered(const std::string& address, size_t expected, DWORD waitMs) {
     std::vector<std::string> matches;
-    for (int round = 0; round < 200; ++round) {
+    for (DWORD round = 0; round <= waitMs / 50; ++round) {
         matches.clear();
         for (const std::string& file : Files(Dir() + "\\exim\\maildir\\new")) {
             const std::string rcpt = Header(file, "X-Peer-Rcpt");

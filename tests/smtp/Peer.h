@@ -55,7 +55,7 @@ bool TrustTestCa();
 
 // The maildir files whose X-Peer-Rcpt header names the address, waiting up to a limit for the
 // expected count to arrive (exim delivers just after it accepted).
-std::vector<std::string> Delivered(const std::string& address, size_t expected = 1);
+std::vector<std::string> Delivered(const std::string& address, size_t expected = 1, DWORD waitMs = 10000);
 // An address of its own for one run, as the maildir keeps what earlier runs delivered:
 // "<prefix>-<process>-<tick>@<domain>".
 std::string UniqueAddress(const std::string& prefix, const std::string& domain = "peer.test");

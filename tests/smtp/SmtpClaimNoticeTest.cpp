@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KVClient/foundation/FileFunctions.h"
+#include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/res/resource.h"
@@ -12,26 +13,60 @@
 #include "KVClient/transport/SmtpProtocol.h"
 #include "support/TestEnv.h"
 
+namespace {
+
+// Opens a file for reading as another program does, with the sharing given.
+ScopedKernelHandle OpenToRead(const std::string& path, DWORD sharing) {
+    return ScopedKernelHandle(
+        CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string ReadAll(const ScopedKernelHandle& file) {
+    char text[64];
+    DWORD got = 0;
+    return ReadFile(file.Get(), text, sizeof text, &got, nullptr) ? std::string(text, got) : std::string();
+}
+
+}  // namespace
+
 TEST(SendLock, ClaimIsExclusiveAndSaysLockcount) {
     testenv::TempDir dir;
     const std::string message = dir.File("FXG000000007.MSG");
     const std::string lock = dir.File("FXG000000007.LCK");
     ASSERT_TRUE(testenv::WriteFileBytes(message, "x"));
+    constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     {
         SendLock first;
         ASSERT_TRUE(first.Claim(message.c_str()));
-        EXPECT_EQ(testenv::ReadFileBytes(lock), "Lockcount=1\r\n");
+        EXPECT_EQ(ReadAll(OpenToRead(lock, kAll)), "Lockcount=1\r\n");
         SendLock second;  // another client process
         EXPECT_FALSE(second.Claim(message.c_str()));
         EXPECT_FALSE(second.Held());
-        // Nobody removes a held lock as stale.
+        // Nobody removes a held lock as stale, and no reader keeps it past its release.
         EXPECT_FALSE(DeleteFileA(lock.c_str()));
+        EXPECT_FALSE(OpenToRead(lock, FILE_SHARE_READ | FILE_SHARE_WRITE)) << "a reader that refuses its delete";
     }
     EXPECT_FALSE(FileExists(lock.c_str())) << "released when the claim goes";
+
+    // A reader that lets it be deleted still reads when it is released: its name is free at once.
+    {
+        SendLock claim;
+        ASSERT_TRUE(claim.Claim(message.c_str()));
+        const ScopedKernelHandle reader = OpenToRead(lock, kAll);
+        ASSERT_TRUE(reader);
+        claim.Release();
+        EXPECT_FALSE(FileExists(lock.c_str()));
+        SendLock next;
+        EXPECT_TRUE(next.Claim(message.c_str())) << "the message can be claimed again";
+    }
+    EXPECT_EQ(std::vector<std::string>{"FXG000000007.MSG"}, testenv::FileNames(dir.Path() + "\\", "*"))
+        << "nothing is left once the reader let go";
+
     SendLock kept;
     ASSERT_TRUE(kept.Claim(message.c_str()));
+    kept.Record("Delivered\r\n");
     kept.Keep();
-    EXPECT_TRUE(FileExists(lock.c_str()));
+    EXPECT_EQ(testenv::ReadFileBytes(lock), "Delivered\r\n");
     SendLock again;
     EXPECT_FALSE(again.Claim(message.c_str())) << "a kept claim still holds the file";
 }

@@ -63,28 +63,6 @@ bool HeadEnded(const std::string& head, size_t from) {
     return head.find("\n\n", from) != std::string::npos || head.find("\n\r\n", from) != std::string::npos;
 }
 
-bool RenameOpenFile(HANDLE file, const std::string& to) {
-    wchar_t wide[MAX_PATH], full[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, to.c_str(), -1, wide, MAX_PATH))
-        return false;
-    const DWORD length = GetFullPathNameW(wide, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    const std::wstring target = std::wstring(L"\\??\\") + full;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    std::memcpy(info->FileName, target.data(), info->FileNameLength);
-    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
-}
-
-bool DeleteOpenFile(HANDLE file) {
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
 // Removes, through a handle of its own, the file path names while isIt says it is the one; another
 // program's hold without delete sharing is waited for a while, the file checked again each time.
 FileRemoval RemoveChecked(const std::string& path, int attempts, const std::function<bool(HANDLE)>& isIt) {
@@ -103,7 +81,7 @@ FileRemoval RemoveChecked(const std::string& path, int attempts, const std::func
             return FileRemoval::NotThisFile;
         // Moved aside first: while another program has it open, a deleted file keeps its name
         // until that program lets go, and a flush meanwhile would find the fax still queued.
-        const bool aside = RenameOpenFile(file.Get(), path + ".sent");
+        const bool aside = RenameOpenFile(file.Get(), (path + ".sent").c_str());
         if (DeleteOpenFile(file.Get()))
             return FileRemoval::Removed;
         return aside ? FileRemoval::SetAside : FileRemoval::Held;

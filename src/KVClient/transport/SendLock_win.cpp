@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/res/resource.h"
@@ -10,8 +11,10 @@ bool SendLock::Claim(const char* messagePath) {
     Release();
     path_ = LockFileName(messagePath);
     error_ = 0;
-    handle_.Reset(CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
+    // With delete access held from the start, only programs that let it be deleted can open it
+    // meanwhile: none keeps it after its release.
+    handle_.Reset(CreateFileA(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle_) {
         error_ = GetLastError();
         if (error_ == 0)
@@ -30,20 +33,29 @@ bool SendLock::Claim(const char* messagePath) {
 void SendLock::Release() {
     if (!handle_)
         return;
-    handle_.Reset();
-    DeleteFileA(path_.c_str());
+    // Deleted through the claim's own handle, then moved off its name: a program that reads it
+    // now (with delete sharing) keeps only the moved file, and only until it lets go.
+    if (DeleteOpenFile(handle_.Get())) {
+        RenameOpenFile(handle_.Get(), (path_ + ".gone").c_str());
+        handle_.Reset();
+    } else {
+        handle_.Reset();
+        DeleteFileA(path_.c_str());
+    }
     path_.clear();
 }
 
-void SendLock::Keep(const std::string& record) {
-    if (handle_) {
-        // Marked, so the start-up's recovery of stale locks never frees a delivered message.
-        DWORD written = 0;
-        SetFilePointer(handle_.Get(), 0, nullptr, FILE_BEGIN);
-        WriteFile(handle_.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-        SetEndOfFile(handle_.Get());
-        handle_.Reset();
-    }
+void SendLock::Record(const std::string& record) {
+    if (!handle_)
+        return;
+    DWORD written = 0;
+    SetFilePointer(handle_.Get(), 0, nullptr, FILE_BEGIN);
+    WriteFile(handle_.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    SetEndOfFile(handle_.Get());
+}
+
+void SendLock::Keep() {
+    handle_.Reset();
     path_.clear();
 }
 

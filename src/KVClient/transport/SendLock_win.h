@@ -32,11 +32,14 @@ public:
     bool HeldElsewhere() const { return error_ == ERROR_FILE_EXISTS || error_ == ERROR_ALREADY_EXISTS; }
     DWORD ClaimError() const { return error_; }
     bool Held() const { return static_cast<bool>(handle_); }
-    // Closes and deletes the lock file.
+    // Deletes the lock file, which frees its name at once.
     void Release();
-    // Closes the lock file and leaves it on disk holding record (DeliveredRecord): the message
-    // stays claimed, also across the recovery of stale locks.
-    void Keep(const std::string& record = "Delivered\r\n");
+    // Writes record (DeliveredRecord) into the lock file in place of its text, still held: so the
+    // lock says what became of the message before anything else is tried.
+    void Record(const std::string& record);
+    // Closes the lock file and leaves it on disk: the message stays claimed, and a lock marked
+    // delivered also across the recovery of stale locks.
+    void Keep();
     const std::string& Path() const { return path_; }
 
 private:

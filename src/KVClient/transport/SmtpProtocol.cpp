@@ -244,11 +244,13 @@ bool SmtpProtocol::Perform(std::vector<SmtpAction> actions) {
 }
 
 void SmtpProtocol::RemoveDeliveredFile() {
+    // The server has the message: the lock says so before anything else is tried, so a client
+    // that dies from here on never sends it again (a later flush removes it if it still has these
+    // bytes).
+    QueuedFile& file = session_.MessageFile();
+    lock_.Record(DeliveredRecord(file.BytesRead(), file.Digest()));
     // Only the file the server took leaves the queue: one renamed over, deleted or with other
     // bytes since it was read is not the fax delivered (a fax renamed in goes on a later run).
-    QueuedFile& file = session_.MessageFile();
-    const uint64_t size = file.BytesRead();
-    const uint64_t digest = file.Digest();
     const FileRemoval removal = file.Remove();
     session_.CloseUploadFile();
     switch (removal) {
@@ -261,10 +263,10 @@ void SmtpProtocol::RemoveDeliveredFile() {
         Log("Delivered message could not be deleted; renamed to <" + path_ + ".sent>");
         break;
     case FileRemoval::Held:
-        // The server has the message: it must not leave the queue a second time. A later flush
-        // removes it once nobody holds it, if it still has these bytes.
+        // It must not leave the queue a second time: a later flush removes it once nobody holds
+        // it, if it still has these bytes.
         Log("Delivered message could not be deleted; its lock file <" + lock_.Path() + "> stays");
-        lock_.Keep(DeliveredRecord(size, digest));
+        lock_.Keep();
         return;
     }
     lock_.Release();
