@@ -904,4 +904,101 @@ TEST(SmtpFlush, AFailedFaxWhoseLockAnotherProgramReadsGoesOnTheNextFlush) {
     }
 }
 
+// The server took the fax, and its bytes cannot be read when the client comes to check them
+// (reads fail, as on a failing disk or a share gone): at the removal right after the delivery,
+// where another program had also changed the file's permissions so that its bytes must be read
+// again, or at a later flush, after a reader had kept the removal from its work. That tells
+// nothing: the lock says "Delivered" and stays, the fax is not sent again, and a flush once its
+// bytes read again removes it.
+TEST(SmtpFlush, ADeliveredFaxWhoseBytesCannotBeReadToCheckIsNotSentAgain) {
+    if (!HaveFailingVolume())
+        GTEST_SKIP() << "the failing file system needs root and python3-fusepy (failing/failing_up.sh)";
+    ASSERT_TRUE(peer::TrustTestCa());
+    for (const bool atRemoval : {true, false}) {
+        SCOPED_TRACE(atRemoval ? "at the removal after the delivery" : "at a later flush");
+        TempDir root;
+        TempDir volume(FailingVolume() + "\\mnt");
+        ClientWorld world(root.Path());
+        world.appdata = volume.Path() + "\\appdata";
+        world.queue = world.appdata + "\\Pellinor\\";
+        ASSERT_TRUE(CreateDirectoryA(world.appdata.c_str(), nullptr));
+        WriteSmtpIni(world, peer::ScriptedPort("holdend"));
+        const std::string address = peer::UniqueAddress("hold-unreadable");
+        const std::string text = MailMessage(address, "unreadable when checked");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string lock = world.queue + "FXG000000001.LCK";
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ScopedKernelHandle reader;
+        ASSERT_TRUE(FlushWithHold(pane, address, [&] {
+            if (!atRemoval) {
+                reader = OpenAsReader(fax);
+                return static_cast<bool>(reader);
+            }
+            return testenv::ChangeOnLinux({"chmod", testenv::UnixPath(fax), "600"}) && FailReadsFrom(fax, 0);
+        }));
+        EXPECT_TRUE(TakenWhole(address) == text + "\r\n") << "the server took the fax";
+        if (!atRemoval) {
+            ASSERT_TRUE(FailReadsFrom(fax, 0));
+            reader.Reset();
+            ASSERT_TRUE(SendCommand(pane, kSendQueued));
+            EXPECT_EQ("", TakenWhole(address)) << "sent again";
+        }
+        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+        EXPECT_EQ((std::vector<std::string>{"FXG000000001.LCK", "FXG000000001.MSG"}), FileNames(world.queue, "FXG*"));
+
+        NoFailingReads();
+        for (const auto& notice : DialogsOf(client.Pid())) {
+            ADD_FAILURE() << "a notice: " << notice.second;
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutA(notice.first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+        }
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ("", TakenWhole(address)) << "sent again once its bytes read";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        client.Stop();
+    }
+}
+
+// A delivered fax with the read-only attribute (set from Windows, or its write permission taken
+// away on Linux) leaves the queue all the same; one that an earlier run could only set aside
+// ("<name>.sent", read-only too) goes at the next flush once nobody holds it.
+TEST(SmtpFlush, ADeliveredReadOnlyFaxLeavesTheQueue) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    for (const bool fromWindows : {true, false}) {
+        SCOPED_TRACE(fromWindows ? "the read-only attribute from Windows" : "chmod 444 on Linux");
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-read-only");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", MailMessage(address, "read-only"));
+        ASSERT_TRUE(fromWindows ? SetFileAttributesA(fax.c_str(), FILE_ATTRIBUTE_READONLY) != 0
+                                : testenv::ChangeOnLinux({"chmod", testenv::UnixPath(fax), "444"}));
+        ASSERT_TRUE(GetFileAttributesA(fax.c_str()) & FILE_ATTRIBUTE_READONLY);
+        const std::string aside = world.queue + "FXG000000002.MSG.sent";
+        ASSERT_TRUE(testenv::WriteFileBytes(aside, MailMessage(address, "set aside earlier")));
+        ASSERT_TRUE(SetFileAttributesA(aside.c_str(), FILE_ATTRIBUTE_READONLY));
+        ScopedKernelHandle reader = OpenAsReader(aside);
+        ASSERT_TRUE(reader);
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        ASSERT_EQ(1u, peer::Delivered(address, 1).size());
+        EXPECT_EQ(std::vector<std::string>{"FXG000000002.MSG.sent"}, FileNames(world.queue, "FXG*"))
+            << "the delivered fax left the queue; what a reader holds stays";
+        reader.Reset();
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*"));
+        EXPECT_EQ(1u, CopiesAtExim(address)) << "nothing goes twice";
+        EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "no notice";
+        client.Stop();
+    }
+}
+
 }  // namespace

@@ -260,12 +260,19 @@ int RemoveDeliveredMessages(const char* queueDirectory) {
         DWORD got = 0;
         ReadFile(file.Get(), text, sizeof text - 1, &got, nullptr);
         uint64_t size = 0, digest = 0;
-        if (!ParseDeliveredRecord(std::string(text, got), &size, &digest) ||
-            RemoveFileWithContent(message, size, digest) == FileRemoval::Held)
+        if (!ParseDeliveredRecord(std::string(text, got), &size, &digest))
             return true;
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        if (SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition))
+        // Held, or unreadable now: the lock stays and a later flush looks again.
+        const FileRemoval removal = RemoveFileWithContent(message, size, digest);
+        if (removal == FileRemoval::Held || removal == FileRemoval::CannotTell)
+            return true;
+        if (DeleteOpenFile(file.Get()))
             ++removed;
+        return true;
+    });
+    // What a removal set aside because it could not delete it is a delivered fax.
+    ForEachFile(queueDirectory, "*.msg.sent", [](const std::string& aside) {
+        RemoveSetAside(aside);
         return true;
     });
     return removed;

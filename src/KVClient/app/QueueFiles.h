@@ -29,8 +29,9 @@ int RecoverStaleLocks(const char* queueDirectory);
 // Removes the messages whose lock is marked delivered with the size and digest of what was
 // delivered (a file another program held when its session tried), each only while its name
 // still names those bytes, and then their locks; a lock whose name names no such file any more
-// goes too, so a fax renamed in later is sent. A lock somebody holds is left alone. Returns how
-// many locks it removed.
+// goes too, so a fax renamed in later is sent. A lock somebody holds is left alone, and so is one
+// whose message cannot be read to compare now. Then removes the delivered messages that a session
+// set aside (renamed to "<name>.sent") when nobody holds them. Returns how many locks it removed.
 int RemoveDeliveredMessages(const char* queueDirectory);
 
 // Moves a claimed message into the pickup directory (ending with a backslash) under a new

@@ -29,9 +29,11 @@ bool VersionInFolderOfFile(const char* path, FileVersion* version);
 
 // Through a handle opened with DELETE access: marks the file to be deleted when its last handle
 // closes (its name stays until then); renames it, replacing a file of that name, which frees its
-// old name at once also while other programs hold it.
+// old name at once also while other programs hold it; clears its read-only attribute, which
+// refuses a delete even through such a handle.
 bool DeleteOpenFile(void* file);
 bool RenameOpenFile(void* file, const char* to);
+bool ClearReadOnlyOfOpenFile(void* file);
 
 // Size in bytes (32 bits) of a file opened for reading, sharing reading and writing; 0 when it
 // cannot be opened.

@@ -35,8 +35,9 @@ bool ReadFully(HANDLE file, char* data, size_t size, size_t& got, OVERLAPPED* at
     return true;
 }
 
-// Whether the file's bytes now, from the first, are size bytes of this digest.
-bool ContentIs(HANDLE file, uint64_t size, uint64_t digest) {
+// Whether the file's bytes now, from the first, are size bytes of this digest; Unreadable when a
+// read fails (a read error, a byte-range lock, a share gone), which tells nothing either way.
+FileContent ContentIs(HANDLE file, uint64_t size, uint64_t digest) {
     ContentDigest now;
     std::vector<char> chunk(kDigestChunk);
     for (;;) {
@@ -45,14 +46,14 @@ bool ContentIs(HANDLE file, uint64_t size, uint64_t digest) {
         at.OffsetHigh = static_cast<DWORD>(now.Length() >> 32);
         size_t got = 0;
         if (!ReadFully(file, chunk.data(), chunk.size(), got, &at))
-            return false;
+            return FileContent::Unreadable;
         now.Add(chunk.data(), got);
         if (now.Length() > size)
-            return false;
+            return FileContent::Other;
         if (got < chunk.size())
             break;
     }
-    return now.Length() == size && now.Value() == digest;
+    return now.Length() == size && now.Value() == digest ? FileContent::Same : FileContent::Other;
 }
 
 // The header ends at its first empty line; only what was read from `from` on is searched.
@@ -63,26 +64,39 @@ bool HeadEnded(const std::string& head, size_t from) {
     return head.find("\n\n", from) != std::string::npos || head.find("\n\r\n", from) != std::string::npos;
 }
 
-// Removes, through a handle of its own, the file path names while isIt says it is the one; another
+// A read-only file refuses its delete even through a handle with delete access: a file this
+// removes is a fax delivered, so the attribute goes with it.
+bool DeleteEvenReadOnly(HANDLE file) {
+    return DeleteOpenFile(file) || (ClearReadOnlyOfOpenFile(file) && DeleteOpenFile(file));
+}
+
+// Removes, through a handle of its own, the file path names when isIt finds it is the one; another
 // program's hold without delete sharing is waited for a while, the file checked again each time.
-FileRemoval RemoveChecked(const std::string& path, int attempts, const std::function<bool(HANDLE)>& isIt) {
+FileRemoval RemoveChecked(const std::string& path, int attempts, const std::function<FileContent(HANDLE)>& isIt) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (attempt > 0)
             Sleep(kRemovePauseMs);
         const ScopedKernelHandle file(CreateFileA(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            // Only a name that names no file says it is gone; a folder out of reach (a share
+            // gone) says nothing.
+            if (GetLastError() == ERROR_FILE_NOT_FOUND)
                 return FileRemoval::NotThisFile;
             continue;
         }
-        if (!isIt(file.Get()))
+        switch (isIt(file.Get())) {
+        case FileContent::Other:
             return FileRemoval::NotThisFile;
+        case FileContent::Unreadable:
+            return FileRemoval::CannotTell;
+        case FileContent::Same:
+            break;
+        }
         // Moved aside first: while another program has it open, a deleted file keeps its name
         // until that program lets go, and a flush meanwhile would find the fax still queued.
         const bool aside = RenameOpenFile(file.Get(), (path + ".sent").c_str());
-        if (DeleteOpenFile(file.Get()))
+        if (DeleteEvenReadOnly(file.Get()))
             return FileRemoval::Removed;
         return aside ? FileRemoval::SetAside : FileRemoval::Held;
     }
@@ -94,6 +108,15 @@ FileRemoval RemoveChecked(const std::string& path, int attempts, const std::func
 FileRemoval RemoveFileWithContent(const std::string& path, uint64_t size, uint64_t digest) {
     // Once: a flush must not wait for another program.
     return RemoveChecked(path, 1, [&](HANDLE file) { return ContentIs(file, size, digest); });
+}
+
+FileRemoval RemoveSetAside(const std::string& path) {
+    // Nobody else may hold it: a program that still reads it keeps it for a later flush.
+    const ScopedKernelHandle file(
+        CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? FileRemoval::NotThisFile : FileRemoval::Held;
+    return DeleteEvenReadOnly(file.Get()) ? FileRemoval::Removed : FileRemoval::Held;
 }
 
 bool QueuedFile::Open(const std::string& path) {
@@ -156,23 +179,23 @@ bool QueuedFile::Read(char* data, size_t size, size_t& got) {
     return read;
 }
 
-bool QueuedFile::HasReadContent(HANDLE file, const FileVersion& now) {
+FileContent QueuedFile::HasReadContent(HANDLE file, const FileVersion& now) {
     if (now.size != BytesRead())
-        return false;
+        return FileContent::Other;
     if (now == known_)
-        return true;  // nothing about the file moved since its content was known
+        return FileContent::Same;  // nothing about the file moved since its content was known
     // Its metadata moved, which a permission, an attribute, a time or a link does as well as new
     // bytes: the bytes decide.
-    if (!ContentIs(file, now.size, Digest()))
-        return false;
-    known_ = now;
-    return true;
+    const FileContent content = ContentIs(file, now.size, Digest());
+    if (content == FileContent::Same)
+        known_ = now;
+    return content;
 }
 
 bool QueuedFile::StillAsRead() {
     FileVersion held, named;
     return file_ && VersionInFolderOfOpenFile(file_.Get(), &held) && VersionInFolderOfFile(path_.c_str(), &named) &&
-           named.SameFile(held) && HasReadContent(file_.Get(), held);
+           named.SameFile(held) && HasReadContent(file_.Get(), held) == FileContent::Same;
 }
 
 FileRemoval QueuedFile::Remove() {
@@ -182,6 +205,8 @@ FileRemoval QueuedFile::Remove() {
     file_.Reset();
     return RemoveChecked(path_, kRemoveAttempts, [&](HANDLE file) {
         FileVersion now;
-        return VersionInFolderOfOpenFile(file, &now) && now.SameFile(known_) && HasReadContent(file, now);
+        if (!VersionInFolderOfOpenFile(file, &now))
+            return FileContent::Unreadable;
+        return now.SameFile(known_) ? HasReadContent(file, now) : FileContent::Other;
     });
 }

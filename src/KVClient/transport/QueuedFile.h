@@ -18,11 +18,17 @@ enum class FileRemoval {
     SetAside,     // renamed to the name with ".sent" added, and left there
     NotThisFile,  // the name names no file, another file, or other bytes: nothing was touched
     Held,         // another program holds it without delete sharing: it stays
+    CannotTell,   // its bytes could not be read to compare (a read error, a share gone): it stays
 };
+
+// What a file's bytes were found to be beside the bytes read before.
+enum class FileContent { Same, Other, Unreadable };
 
 // Removes the file path names when its bytes are size bytes of this digest, checked through the
 // handle that removes it; one attempt (Held when another program holds it).
 FileRemoval RemoveFileWithContent(const std::string& path, uint64_t size, uint64_t digest);
+// Removes a delivered file that a removal set aside (see SetAside) when nobody holds it; one attempt.
+FileRemoval RemoveSetAside(const std::string& path);
 
 class QueuedFile {
 public:
@@ -56,13 +62,14 @@ public:
     // Whether the name still names this file and its content is the bytes read, all of them.
     bool StillAsRead();
     // Lets the file go and removes it if it is still the file read, with the same content; another
-    // program's hold is waited for up to a second, the file checked again at each attempt.
+    // program's hold is waited for up to a second, the file checked again at each attempt. A file
+    // whose bytes cannot be read now is CannotTell, never taken for another file.
     FileRemoval Remove();
 
 private:
     bool ReadHead();
     bool ReadFromFile(char* data, size_t size, size_t& got);
-    bool HasReadContent(HANDLE file, const FileVersion& now);
+    FileContent HasReadContent(HANDLE file, const FileVersion& now);
 
     ScopedKernelHandle file_;
     std::string path_;

@@ -260,12 +260,16 @@ void SmtpProtocol::RemoveDeliveredFile() {
         Log(LoadResString(IDS_TCP_FILE_REPLACED));
         break;
     case FileRemoval::SetAside:
+        // A later flush removes it once nobody holds it.
         Log("Delivered message could not be deleted; renamed to <" + path_ + ".sent>");
         break;
     case FileRemoval::Held:
+    case FileRemoval::CannotTell:
         // It must not leave the queue a second time: a later flush removes it once nobody holds
-        // it, if it still has these bytes.
-        Log("Delivered message could not be deleted; its lock file <" + lock_.Path() + "> stays");
+        // it and its bytes can be read, if they are still these.
+        Log(std::string(removal == FileRemoval::Held ? "Delivered message could not be deleted"
+                                                     : "Delivered message could not be read to check it") +
+            "; its lock file <" + lock_.Path() + "> stays");
         lock_.Keep();
         return;
     }
