@@ -1,7 +1,8 @@
-"""Runs the verdict sample's cases through ctest, as the suite's run does, and compares the result
-ctest gives each case with the one written out below; runs the verdict script on programs written
-out below and on a start that Wine fails; and checks that every test of the suite that runs a
-program under Wine runs it through the verdict script. Run by ctest inside the tests' Wine world.
+"""Runs the verdict sample's cases through scripts/run-tests.sh, as make test runs the suite's, and
+compares the result ctest gives each case with the one written out below; runs the verdict script
+on programs written out below and on a start that Wine fails; and checks that every test of the
+suite that runs a program under Wine runs it through the verdict script. Run by ctest inside the
+tests' Wine world (a run of scripts/run-tests.sh), whose world the sample's run uses.
 Usage: check_verdicts.py SAMPLE_BUILD_DIR SUITE_BUILD_DIR"""
 import json
 import os
@@ -11,7 +12,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-VERDICT = os.path.join(HERE, "..", "..", "scripts", "gtest-verdict.sh")
+SCRIPTS = os.path.join(HERE, "..", "..", "scripts")
+VERDICT = os.path.join(SCRIPTS, "gtest-verdict.sh")
 
 # A case passes only when its program ends with exit code 0 and GoogleTest reports it passed; a
 # case GoogleTest skipped in a program that ended with exit code 0 is a skip. A failed case is not
@@ -76,10 +78,21 @@ TIMEOUT = 300
 WINE_LIMIT = ["timeout", "-k", "10", "600", "wine"]
 
 
+def sample_env(**more):
+    return dict(os.environ, TOLVANE_VERDICT_SAMPLE="1", **more)
+
+
 def ctest(*args):
-    env = dict(os.environ, TOLVANE_VERDICT_SAMPLE="1")
-    return subprocess.run(["ctest", *args], env=env, capture_output=True, text=True,
+    return subprocess.run(["ctest", *args], env=sample_env(), capture_output=True, text=True,
                           errors="replace", timeout=900)
+
+
+def make_test(sample):
+    """The sample's cases as make test runs the suite's: scripts/run-tests.sh, in the Wine world of
+    the run this check stands in."""
+    return subprocess.run(["bash", os.path.join(SCRIPTS, "run-tests.sh"), sample],
+                          env=sample_env(CTEST_ARGS="--output-junit results.xml"), capture_output=True,
+                          text=True, errors="replace", timeout=900)
 
 
 def results(report):
@@ -146,8 +159,7 @@ def main():
     for leftover in ("first-start.done", "results.xml"):
         if os.path.exists(leftover):
             os.remove(leftover)
-    # As the suite's run starts them (scripts/run-tests.sh).
-    run = ctest("-j", "1", "--output-junit", "results.xml")
+    run = make_test(sys.argv[1])
     print(run.stdout)
     found = results("results.xml")
     for name, expected in EXPECTED.items():
