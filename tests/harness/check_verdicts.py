@@ -111,10 +111,12 @@ def ctest(*args):
 
 def make_test(sample):
     """The sample's cases as make test runs the suite's: scripts/run-tests.sh, in the Wine world of
-    the run this check stands in."""
-    return subprocess.run(["bash", os.path.join(SCRIPTS, "run-tests.sh"), sample],
-                          env=sample_env(CTEST_ARGS="--output-junit results.xml"), capture_output=True,
-                          text=True, errors="replace", timeout=900)
+    the run this check stands in. Its temporary files go to a folder of the check's own: the case
+    ctest kills at its time limit leaves the verdict script's files behind."""
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run(["bash", os.path.join(SCRIPTS, "run-tests.sh"), sample],
+                              env=sample_env(CTEST_ARGS="--output-junit results.xml", TMPDIR=folder),
+                              capture_output=True, text=True, errors="replace", timeout=900)
 
 
 def results(report):
