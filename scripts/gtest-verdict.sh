@@ -7,12 +7,16 @@
 #                                           GoogleTest reports it passed, or skipped it (a skip)
 #   gtest-verdict.sh --cases COMMAND...     a GoogleTest program's cases: every case it ran passed
 #   gtest-verdict.sh --done LINE COMMAND... a program of our own: LINE is its last line
+# The verdict is read from the program's own output (its stdout): Wine writes its messages to
+# stderr, also after the program's last line.
 # ctest's skip pattern ("[  SKIPPED ]", set by the listing) wins over any exit code, so GoogleTest's
-# skip marks are passed on lower-cased and the mark is said again only for a real skip.
-# A program that Wine failed to start gets one more start; no other failure does. Wine says so in
-# one of two ways, and none of the program's own output comes: its loader could not open the file
-# ("wine: failed to open "FILE": STATUS", exit code the status's low byte), or it handed the file
-# to start.exe, which could not start it either ("ShellExecuteEx ...", exit code 1).
+# skip marks are passed on lower-cased, every one on a line, and the mark is said again only for a
+# real skip.
+# A program that Wine failed to start gets one more start; no other failure does. Wine's failed
+# start prints nothing but its own message, in one of two shapes: its loader could not open the
+# file ('wine: failed to open "FILE": STATUS' on stderr, exit code the status's low byte), or it
+# handed the file to start.exe, which could not start it either (two lines on stdout: that it could
+# not start it, in the prefix's language, then "ShellExecuteEx ..."; exit code 1).
 # The listing of the cases runs as it is.
 set -uo pipefail
 case " $* " in
@@ -25,26 +29,43 @@ case "${1:-}" in
   --done) mode=done; done_line="$2"; shift 2 ;;
 esac
 
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
 code=0
 
-# The program writes CR LF line ends. Readers read the whole log (no grep -q): with pipefail a
-# writer cut off early would fail the test.
-output() { tr -d '\r' < "$log"; }
+# start.exe's first line in the Japanese prefix (code page 932, read here as UTF-8).
+START_EXE_FAILED='アプリケーションを開始できません。もしくは、指定したファイルにアプリケーションが関連付けられていません。'
 
-# The output goes to a file, not a pipe: a background process that the program starts (Wine's
-# desktop process, started by whichever program first needs it) inherits it and can keep a pipe
-# open long after the program has ended.
+# The program writes CR LF line ends. Readers read the whole file (no grep -q): with pipefail a
+# writer cut off early would fail the test.
+output() { tr -d '\r' < "$out"; }
+
+# The output goes to files, not pipes: a background process that the program starts (Wine's
+# desktop process, started by whichever program first needs it) inherits them and can keep a pipe
+# open long after the program has ended. tail passes both on to ctest as they come (skip marks
+# rewritten) and stops when the program ends, not when the files are closed: at a test's time limit
+# ctest kills the whole process tree with SIGKILL, and what was passed on by then is what it shows.
 run() {
-  "$@" > "$log" 2>&1
+  "$@" > "$out" 2> "$err" &
+  local program=$!
+  tail -q -s 0.1 -n +1 -f --pid="$program" "$out" "$err" | sed -u 's/\[  SKIPPED \]/[  skipped ]/g'
+  wait "$program"
   code=$?
-  sed 's/\[  SKIPPED \]/[  skipped ]/' "$log"
 }
 
+# Wine's own failed start: a failing exit code, and of all the program printed, on either stream,
+# nothing but one of Wine's two messages.
 not_started() {
-  [ "$code" -ne 0 ] && output | grep -e '^wine: failed to open ' -e '^ShellExecuteEx' >/dev/null &&
-    ! output | grep -e '^\[' -e '^Note: Google Test' -e '^Running main()' >/dev/null
+  [ "$code" -ne 0 ] || return 1
+  local said lines
+  said="$(cat "$out" "$err" | tr -d '\r' | iconv -c -f CP932 -t UTF-8 | sed '/^$/d')"
+  lines="$(printf '%s\n' "$said" | wc -l)"
+  case "$said" in
+    'wine: failed to open '*) [ "$lines" -eq 1 ] ;;
+    "$START_EXE_FAILED"$'\n''ShellExecuteEx '*) [ "$lines" -eq 2 ] ;;
+    *) return 1 ;;
+  esac
 }
 
 fail() {

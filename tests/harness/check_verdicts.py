@@ -1,7 +1,8 @@
-"""Runs the verdict sample's cases through ctest, as the suite's run does, and compares the result
-ctest gives each case with the one written out below; runs the verdict script on programs written
-out below and on a start that Wine fails; and checks that every test of the suite that runs a
-program under Wine runs it through the verdict script. Run by ctest inside the tests' Wine world.
+"""Runs the verdict sample's cases through scripts/run-tests.sh, as make test runs the suite's, and
+compares the result ctest gives each case with the one written out below; runs the verdict script
+on programs written out below and on a start that Wine fails; and checks that every test of the
+suite that runs a program under Wine runs it through the verdict script. Run by ctest inside the
+tests' Wine world (a run of scripts/run-tests.sh), whose world the sample's run uses.
 Usage: check_verdicts.py SAMPLE_BUILD_DIR SUITE_BUILD_DIR"""
 import json
 import os
@@ -11,7 +12,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-VERDICT = os.path.join(HERE, "..", "..", "scripts", "gtest-verdict.sh")
+SCRIPTS = os.path.join(HERE, "..", "..", "scripts")
+VERDICT = os.path.join(SCRIPTS, "gtest-verdict.sh")
 
 # A case passes only when its program ends with exit code 0 and GoogleTest reports it passed; a
 # case GoogleTest skipped in a program that ended with exit code 0 is a skip. A failed case is not
@@ -26,7 +28,10 @@ EXPECTED = {
     "VerdictSample.Skipped": "skipped",
     "VerdictSample.SkippedThenExitsWithCode1": "failed",
     "VerdictSample.FailsAtItsFirstStartOnly": "failed",
+    "VerdictSample.PrintsALineThenHangs": "failed",
 }
+# What a case printed before ctest ended it at its time limit is in ctest's output.
+PRINTED_BEFORE_ITS_END = "the sample's line before its hang"
 
 # Programs as shell commands that print what GoogleTest or a corpus program prints ($MARK: a file
 # that does not exist at the first start), each with the verdict script's mode and the verdict
@@ -39,6 +44,7 @@ ONE_PASSED = ("printf 'Note: Google Test filter = S.C\\r\\n[==========] 1 test f
 THREE_PASSED = ("printf '[==========] 3 tests from 2 test suites ran. (9 ms total)\\r\\n"
                 "[  PASSED  ] 3 tests.\\r\\n'")
 ONCE_THEN = 'if [ -e "$MARK" ]; then {then}; else touch "$MARK"; {first}; fi'
+CORPUS_WRITTEN = "printf 'a.tif\\r\\ncorpus written\\r\\n'"
 PROGRAMS = [
     ("a case Wine failed to start once", [],
      ONCE_THEN.format(first=WINE_FAILS_TO_START, then=ONE_PASSED), "passed"),
@@ -68,18 +74,49 @@ PROGRAMS = [
      "printf 'corpus written\\r\\n'; exit 1", "failed"),
     ("a program whose background process keeps its output open", ["--done", "corpus written"],
      "sleep 90 & printf 'corpus written\\r\\n'", "passed"),
+    ("a program that printed its own lines, then Wine's loader line, at its first start only",
+     ["--done", "corpus written"],
+     ONCE_THEN.format(first="printf 'a.tif\\r\\n'; " + WINE_FAILS_TO_START, then=CORPUS_WRITTEN), "failed"),
+    ("a program that printed its own lines, then start.exe's lines, at its first start only",
+     ["--done", "corpus written"],
+     ONCE_THEN.format(first="printf 'a.tif\\r\\n'; " + WINE_HANDS_IT_TO_START_EXE, then=CORPUS_WRITTEN), "failed"),
+    ("a program that printed a line and a ShellExecuteEx line, at its first start only",
+     ["--done", "corpus written"],
+     ONCE_THEN.format(first="printf 'a.tif\\r\\nShellExecuteEx failed: File not found.\\r\\n'; exit 1",
+                      then=CORPUS_WRITTEN), "failed"),
+    ("a case with two skip marks on one line, then exit code 1", [],
+     "printf '[  SKIPPED ] S.C [  SKIPPED ]\\r\\n'; exit 1", "failed"),
+    ("a program that printed its last line, then a Wine message on stderr", ["--done", "corpus written"],
+     CORPUS_WRITTEN + "; printf 'wine: a message at exit\\r\\n' >&2", "passed"),
+    ("a program that printed its last line, then another line of its own", ["--done", "corpus written"],
+     "printf 'corpus written\\r\\na.tif\\r\\n'", "failed"),
 ]
 # Every verdict comes within this many seconds, also while a process the program started lives on.
 VERDICT_WITHIN = 60
-# The time limits every case keeps: ctest's, and the one each Wine process runs under.
+# The time limits every case keeps: ctest's (but for the case that hangs), and the one each Wine
+# process runs under.
 TIMEOUT = 300
+SHORT_TIMEOUTS = {"VerdictSample.PrintsALineThenHangs": 20}
 WINE_LIMIT = ["timeout", "-k", "10", "600", "wine"]
 
 
+def sample_env(**more):
+    return dict(os.environ, TOLVANE_VERDICT_SAMPLE="1", **more)
+
+
 def ctest(*args):
-    env = dict(os.environ, TOLVANE_VERDICT_SAMPLE="1")
-    return subprocess.run(["ctest", *args], env=env, capture_output=True, text=True,
+    return subprocess.run(["ctest", *args], env=sample_env(), capture_output=True, text=True,
                           errors="replace", timeout=900)
+
+
+def make_test(sample):
+    """The sample's cases as make test runs the suite's: scripts/run-tests.sh, in the Wine world of
+    the run this check stands in. Its temporary files go to a folder of the check's own: the case
+    ctest kills at its time limit leaves the verdict script's files behind."""
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run(["bash", os.path.join(SCRIPTS, "run-tests.sh"), sample],
+                              env=sample_env(CTEST_ARGS="--output-junit results.xml", TMPDIR=folder),
+                              capture_output=True, text=True, errors="replace", timeout=900)
 
 
 def results(report):
@@ -137,8 +174,9 @@ def main():
     listing = json.loads(ctest("--show-only=json-v1").stdout)
     for test in listing["tests"]:
         timeout = {p["name"]: p["value"] for p in test.get("properties", [])}.get("TIMEOUT")
-        if timeout != TIMEOUT:
-            problems.append(f"{test['name']}: time limit {timeout}, expected {TIMEOUT}")
+        expected_timeout = SHORT_TIMEOUTS.get(test["name"], TIMEOUT)
+        if timeout != expected_timeout:
+            problems.append(f"{test['name']}: time limit {timeout}, expected {expected_timeout}")
         command = [os.path.basename(part) for part in test.get("command", [])]
         if not any(command[i:i + len(WINE_LIMIT)] == WINE_LIMIT for i in range(len(command))):
             problems.append(f"{test['name']}: runs without Wine's time limit: {command}")
@@ -146,9 +184,11 @@ def main():
     for leftover in ("first-start.done", "results.xml"):
         if os.path.exists(leftover):
             os.remove(leftover)
-    # As the suite's run starts them (scripts/run-tests.sh).
-    run = ctest("-j", "1", "--output-junit", "results.xml")
+    run = make_test(sys.argv[1])
     print(run.stdout)
+    if PRINTED_BEFORE_ITS_END not in run.stdout:
+        problems.append(f"ctest's output lacks what a case printed before its time limit ended it: "
+                        f"\"{PRINTED_BEFORE_ITS_END}\"")
     found = results("results.xml")
     for name, expected in EXPECTED.items():
         got = found.get(name, "not run")

@@ -2,9 +2,11 @@
 // verdict ctest gives: listed and run only by that test (check_verdicts.sh), never by the suite.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -56,4 +58,12 @@ TEST(VerdictSample, FailsAtItsFirstStartOnly) {
         EndNow(1);
     }
     SUCCEED();
+}
+
+// Prints a line, then hangs until ctest ends it at its time limit (a short one, set for this case
+// alone): what it printed before must still reach ctest's output.
+TEST(VerdictSample, PrintsALineThenHangs) {
+    std::printf("the sample's line before its hang\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::hours(1));
 }
