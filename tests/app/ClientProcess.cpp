@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "owl/GdiHandles.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
 
@@ -164,6 +165,12 @@ bool WineTrayShown() {
     return tray && IsWindowVisible(tray);
 }
 
+void DoubleClickTrayIcon(HWND pane) {
+    constexpr UINT kTrayNotify = 901, kTrayIconId = 1002;
+    for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        PostMessageA(pane, kTrayNotify, kTrayIconId, mouse);
+}
+
 ClientProcess::~ClientProcess() { Stop(); }
 
 bool ClientProcess::Start(const std::string& exe, const std::string& appdata, const std::string& arguments,
@@ -295,15 +302,44 @@ std::vector<std::pair<HWND, std::string>> VisibleWindowsOf(DWORD pid, const char
 }
 
 OtherProgramWindow::OtherProgramWindow() {
-    window_ = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500, 350,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ScopedKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    thread_ = std::thread([this, event = ready.Get()] {
+        threadId_ = GetCurrentThreadId();
+        window_ = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500,
+                                  350, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetEvent(event);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        DestroyWindow(window_);
+    });
+    WaitForSingleObject(ready.Get(), INFINITE);
 }
 
-OtherProgramWindow::~OtherProgramWindow() { DestroyWindow(window_); }
+OtherProgramWindow::~OtherProgramWindow() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+}
 
 void OtherProgramWindow::ToFront() const {
     SetForegroundWindow(window_);
     BringWindowToTop(window_);
+}
+
+bool OtherProgramWindow::Click() const {
+    RECT r{};
+    GetWindowRect(window_, &r);
+    // Inside its client area (Wine draws the frame), at the first point of a coarse grid where
+    // the window itself is the one under the pointer.
+    for (int y = r.top + 40; y < r.bottom - 10; y += 20)
+        for (int x = r.left + 10; x < r.right - 10; x += 20) {
+            if (WindowFromPoint(POINT{x, y}) != window_)
+                continue;
+            return testenv::ClickAt(x, y) && WaitUntil([&] { return GetForegroundWindow() == window_; }, 10000);
+        }
+    return false;
 }
 
 bool Above(HWND window, HWND other) {

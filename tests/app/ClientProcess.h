@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KVClient/foundation/ScopedHandle.h"
@@ -148,7 +149,14 @@ HWND FrameOf(DWORD pid);
 // focus when it shows a client's icon, and hides when the last icon goes.
 bool WineTrayShown();
 
-// A window of another program that the user works in (the test's own, visible).
+// The shell's messages to the working window for a double click on the client's tray icon (its
+// callback message with the mouse messages of the click). A real click on Wine's own tray window
+// races that window for the X keyboard focus here (no window manager): after it the keyboard
+// stayed with the tray now and then, whatever the client did.
+void DoubleClickTrayIcon(HWND pane);
+
+// A window of another program that the user works in (the test's own, visible), on a thread of
+// its own that handles its messages as a program's thread does, so that a real click activates it.
 class OtherProgramWindow {
 public:
     OtherProgramWindow();
@@ -158,8 +166,13 @@ public:
     HWND Get() const { return window_; }
     // Makes it the foreground window, on top of the others of its level.
     void ToFront() const;
+    // Clicks it with the real mouse where no other window covers it, as a user turning to that
+    // program does; true once it is the foreground window.
+    bool Click() const;
 
 private:
+    std::thread thread_;
+    DWORD threadId_ = 0;
     HWND window_ = nullptr;
 };
 

@@ -34,11 +34,7 @@ namespace {
 constexpr UINT kTrayNotify = 901;
 constexpr UINT kTrayIconId = 1002;
 
-// The shell's messages for a double click, and for a click of the right button.
-void DoubleClickTrayIcon(HWND pane) {
-    for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-        PostMessageA(pane, kTrayNotify, kTrayIconId, mouse);
-}
+// The shell's messages for a click of the right button.
 void RightClickTrayIcon(HWND pane) {
     for (UINT mouse : {WM_RBUTTONDOWN, WM_RBUTTONUP})
         PostMessageA(pane, kTrayNotify, kTrayIconId, mouse);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "KVClient/app/AppMessages.h"
 #include "KVClient/app/AutoFax.h"
@@ -43,17 +44,54 @@ void ShowProgramError(UINT textId) {
     ModalRun run;
     ShowMessageBox(nullptr, text, caption, MB_ICONEXCLAMATION);
 }
+
+// The windows from window up to the one that takes the user's input: window alone while it is
+// enabled; else with the box that disabled it (a visible window it owns) and the boxes that box
+// has open. False when a disabled window shows no such box.
+bool FindInputChain(HWND window, std::vector<HWND>& chain) {
+    chain.push_back(window);
+    if (IsWindowEnabled(window))
+        return true;
+    constexpr size_t kMaxChain = 8;  // ownership cannot loop: a guard only
+    if (chain.size() >= kMaxChain)
+        return false;
+    struct Search {
+        std::vector<HWND>& chain;
+        bool found = false;
+    } search{chain};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(window, nullptr),
+        [](HWND candidate, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            if (GetWindow(candidate, GW_OWNER) != s->chain.back() || !IsWindowVisible(candidate))
+                return TRUE;
+            const size_t length = s->chain.size();
+            s->found = FindInputChain(candidate, s->chain);
+            if (!s->found)
+                s->chain.resize(length);
+            return !s->found;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace
 
 const char* TrayTipText(const char* tip) { return (tip && tip[0] && std::strlen(tip) < 63) ? tip : kDefaultTip; }
 
+// A window disabled by its own box would come over that box, with the keyboard on a window that
+// takes no keys: the window comes up, then each box above it, and the last box takes the input.
+// Activation gives a window back the keyboard where it had it; a focus set here would put it on a
+// dialog's first control instead.
 void BringToFront(OWL::TWindow* window) {
     if (!window || !window->GetHandle())
         return;
-    HWND top = GetAncestor(window->GetHandle(), GA_ROOT);
-    BringWindowToTop(top);
-    SetForegroundWindow(top);
-    SetFocus(top);
+    std::vector<HWND> chain;
+    if (!FindInputChain(GetAncestor(window->GetHandle(), GA_ROOT), chain))
+        chain.resize(1);
+    for (HWND up : chain)
+        BringWindowToTop(up);
+    SetForegroundWindow(chain.back());
 }
 
 DEFINE_RESPONSE_TABLE1(PaneWnd, OWL::TWindow)

@@ -177,5 +177,7 @@ extern PaneWnd* MainPane;
 // characters, otherwise the program's default.
 const char* TrayTipText(const char* tip);
 
-// Brings a window of ours to the front (an open composer, wizard or settings editor).
+// Brings a window of ours to the front (an open composer, wizard or settings editor), with the box
+// it has open (and a box opened from that box) in front of it; the keyboard goes back where it was
+// in the window or the box.
 void BringToFront(OWL::TWindow* window);
