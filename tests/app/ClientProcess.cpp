@@ -165,10 +165,35 @@ bool WineTrayShown() {
     return tray && IsWindowVisible(tray);
 }
 
-void DoubleClickTrayIcon(HWND pane) {
-    constexpr UINT kTrayNotify = 901, kTrayIconId = 1002;
-    for (UINT mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
-        PostMessageA(pane, kTrayNotify, kTrayIconId, mouse);
+bool DoubleClickTrayIcon() {
+    // Each icon is a window of the tray, in a row in the order they came. A client that was killed
+    // leaves its icon until the tray fails to tell it of the pointer, and the clients that click
+    // here run one at a time: the running client's icon is the last one. A tray that has just
+    // shown is clicked once it has drawn it.
+    HWND tray = nullptr, icon = nullptr;
+    const bool shown = WaitUntil(
+        [&] {
+            tray = FindWindowA(nullptr, "Wine System Tray");
+            icon = nullptr;
+            if (!tray || !IsWindowVisible(tray))
+                return false;
+            RECT last{};
+            for (HWND child = GetWindow(tray, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT r{};
+                if (IsWindowVisible(child) && GetWindowRect(child, &r) && (!icon || r.left > last.left)) {
+                    icon = child;
+                    last = r;
+                }
+            }
+            return icon != nullptr;
+        },
+        10000);
+    if (!shown)
+        return false;
+    Settle(tray);
+    RECT r{};
+    GetWindowRect(icon, &r);
+    return testenv::DoubleClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 ClientProcess::~ClientProcess() { Stop(); }

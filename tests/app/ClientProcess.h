@@ -149,11 +149,10 @@ HWND FrameOf(DWORD pid);
 // focus when it shows a client's icon, and hides when the last icon goes.
 bool WineTrayShown();
 
-// The shell's messages to the working window for a double click on the client's tray icon (its
-// callback message with the mouse messages of the click). A real click on Wine's own tray window
-// races that window for the X keyboard focus here (no window manager): after it the keyboard
-// stayed with the tray now and then, whatever the client did.
-void DoubleClickTrayIcon(HWND pane);
+// A real double click on the client's icon in Wine's own tray window (no window manager runs here),
+// which then tells the client as the shell does. The icon is the tray's first: the tests that click
+// it run one client at a time. False when the tray does not show.
+bool DoubleClickTrayIcon();
 
 // A window of another program that the user works in (the test's own, visible), on a thread of
 // its own that handles its messages as a program's thread does, so that a real click activates it.

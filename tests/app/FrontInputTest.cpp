@@ -67,7 +67,7 @@ std::string TextOf(HWND control) { return testenv::ItemText(GetParent(control), 
 
 void BringForward(const ClientWorld& world, const ClientProcess& client, Front front) {
     if (front == Front::TrayDoubleClick) {
-        DoubleClickTrayIcon(client.Pane());
+        ASSERT_TRUE(DoubleClickTrayIcon());
     } else if (front == Front::PropertiesAgain) {
         client.Command(kProperties);
     } else {

@@ -103,7 +103,7 @@ TEST(TrayIcon, ADoubleClickOpensTheComposerOrBringsTheOpenWizardForward) {
     HWND pane = client.WaitForPane();
     ASSERT_NE(nullptr, pane);
 
-    DoubleClickTrayIcon(pane);
+    ASSERT_TRUE(DoubleClickTrayIcon());
     EditorWindow composer;
     ASSERT_TRUE(composer.Find(client.Pid())) << "the double click opens the composer";
     ASSERT_TRUE(composer.ClickLater(IDCANCEL));
@@ -115,7 +115,7 @@ TEST(TrayIcon, ADoubleClickOpensTheComposerOrBringsTheOpenWizardForward) {
     OtherProgramWindow other;
     other.ToFront();
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other.Get(); }, 10000));
-    DoubleClickTrayIcon(pane);
+    ASSERT_TRUE(DoubleClickTrayIcon());
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == wizard.Sheet(); }, 10000)) << "the wizard comes forward";
     EXPECT_TRUE(Above(wizard.Sheet(), other.Get()));
     Settle(pane);
@@ -161,7 +161,7 @@ TEST(ComposerOpening, ANumberTypedAtOnceGoesIntoTheFaxNumberField) {
             if (HasFatalFailure())
                 return;
         } else if (c.way == Way::DoubleClick) {
-            DoubleClickTrayIcon(pane);
+            ASSERT_TRUE(DoubleClickTrayIcon());
         } else if (c.way == Way::SecondStartWithFile) {
             ClientProcess second;
             ASSERT_TRUE(second.Start(world, "\"" + document + "\""));

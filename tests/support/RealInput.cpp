@@ -27,6 +27,11 @@ bool ClickAt(int x, int y) {
     return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1");
 }
 
+bool DoubleClickAt(int x, int y) {
+    return RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                      " sleep 0.1 click --repeat 2 --delay 80 1");
+}
+
 bool ClickWindow(HWND window) {
     RECT r{};
     if (!GetWindowRect(window, &r))

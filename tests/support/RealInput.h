@@ -11,8 +11,9 @@ namespace testenv {
 
 // Moves the pointer to the centre of the window (any process's) and clicks the left button.
 bool ClickWindow(HWND window);
-// Clicks at a point in screen coordinates.
+// Clicks at a point in screen coordinates; twice in a row, as a double click.
 bool ClickAt(int x, int y);
+bool DoubleClickAt(int x, int y);
 // Presses and releases keys in xdotool's names, e.g. "Return", "Escape", "Tab", "shift+Tab",
 // "Down"; they go to the window that has the keyboard focus.
 bool PressKeys(const std::string& keys);

@@ -313,9 +313,17 @@ bool PaneWnd::RecreateTrayIcon() {
     return NotifyTrayIcon(NIM_ADD, kTrayIconId, trayIcon_.Get(), "");
 }
 
-LRESULT PaneWnd::EvTrayNotify(WPARAM, LPARAM mouseMessage) {
+LRESULT PaneWnd::EvTrayNotify(WPARAM id, LPARAM mouseMessage) {
     switch (static_cast<UINT>(mouseMessage)) {
     case WM_LBUTTONDBLCLK:
+        // The shell sends the click, and a sent message carries the time of the last one taken
+        // from the queue, which may be older than the tray's own taking of the keyboard at the
+        // click: the platform then leaves the keyboard with the tray. Taken from the queue, the
+        // window comes forward at a time after the click.
+        if (InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+            ::PostMessageA(GetHandle(), UM_TRAY_NOTIFY, id, mouseMessage);
+            break;
+        }
         if (BroadcastWizard)
             BringToFront(BroadcastWizard);
         else
