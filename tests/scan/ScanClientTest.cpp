@@ -17,6 +17,7 @@
 #include "app/EditorWindow.h"
 #include "scan/ScanTestSupport.h"
 #include "support/RealInput.h"
+#include "support/TestWindow.h"
 
 using namespace clienttest;
 
@@ -108,8 +109,44 @@ struct ScanAndFaxRun {
     EditorWindow composer;
 };
 
-// Starts a client whose source ends the way asked, and runs scan and fax up to the composer.
-void StartScanAndFax(ScanAndFaxRun& run, ScanEnd end) {
+// A window of another program (the test's own) put over the other programs' windows (Wine's tray)
+// before the client opens its composer, so that it lies under the client's windows: the next in
+// line when the platform activates another window in place of one of the client's that goes. It
+// records whether it was ever activated.
+class WindowUnderneath {
+public:
+    WindowUnderneath() : window_(testenv::CreateOwnedWindow("ScanClientTestUnderneath", Proc, this)) {}
+    ~WindowUnderneath() { DestroyWindow(window_); }
+    WindowUnderneath(const WindowUnderneath&) = delete;
+    WindowUnderneath& operator=(const WindowUnderneath&) = delete;
+
+    // Shows it on top of the windows there are now, away from where the pointer goes.
+    void ShowOnTop() const {
+        SetWindowPos(window_, HWND_TOP, 0, 880, 240, 120, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    }
+    // Whether it was activated, once its thread has taken what was sent to it.
+    bool WasActivated() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        return activated_;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+        if (message == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE)
+            if (auto* self = testenv::OwnerOf<WindowUnderneath>(window))
+                self->activated_ = true;
+        return DefWindowProcA(window, message, wp, lp);
+    }
+
+    HWND window_;
+    bool activated_ = false;
+};
+
+// Starts a client whose source ends the way asked, and runs scan and fax up to the composer; a
+// window underneath, when given, is shown just before the composer opens.
+void StartScanAndFax(ScanAndFaxRun& run, ScanEnd end, const WindowUnderneath* underneath = nullptr) {
     ASSERT_TRUE(run.world.InstallBuilt(imagelib::kFileName));
     // The previous client's icon is gone, and the tray with it.
     WaitUntil([] { return !WineTrayShown(); }, 10000);
@@ -128,6 +165,8 @@ void StartScanAndFax(ScanAndFaxRun& run, ScanEnd end) {
     // box would otherwise lose the X keyboard focus to the tray, which no user's desktop does.
     WaitUntil(WineTrayShown, 10000);
     Settle(pane);
+    if (underneath)
+        underneath->ShowOnTop();
     PostMessageA(pane, WM_COMMAND, kScanAndFax, 0);
     ASSERT_TRUE(run.composer.Find(run.client.Pid()));
 }
@@ -201,6 +240,9 @@ TEST(ScanClient, AScanAndFaxThatFailedOrWasCancelledIsNotAnnouncedAsFinished) {
 // After each way a scan and fax ends (the "finished" box, the scanner's error box, cancelled
 // options, a page cancelled in the source), the recipients page is shown with the keyboard in its
 // fax number field, where the page puts it when shown: what the user types goes there unclicked.
+// On the way no window of another program is activated, not even for a moment: the client takes it
+// back, but that program then takes the X keyboard focus when it gets round to it, and a loaded
+// machine saw the composer left inactive behind the desktop.
 TEST(ScanClient, AfterTheScansBoxesTheKeyboardIsInTheFaxNumberField) {
     static const struct {
         const char* name;
@@ -213,8 +255,9 @@ TEST(ScanClient, AfterTheScansBoxesTheKeyboardIsInTheFaxNumberField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        WindowUnderneath underneath;
         ScanAndFaxRun run;
-        StartScanAndFax(run, c.end);
+        StartScanAndFax(run, c.end, &underneath);
         if (HasFatalFailure())
             return;
         AnswerTheScan(run, c.end);
@@ -239,6 +282,7 @@ TEST(ScanClient, AfterTheScansBoxesTheKeyboardIsInTheFaxNumberField) {
         ASSERT_TRUE(testenv::TypeText("5550100"));
         EXPECT_TRUE(WaitUntil([&] { return composer.Text(IDC_FAX_NUMBER) == "5550100"; }, 5000))
             << "typing goes into the field: " << composer.Text(IDC_FAX_NUMBER);
+        EXPECT_FALSE(underneath.WasActivated()) << "the window under the client's was activated";
         run.client.Stop();
     }
 }

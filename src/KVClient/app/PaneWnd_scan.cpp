@@ -42,7 +42,13 @@ public:
     }
 
     void ShowQuickNote() override {
-        note_ = std::make_unique<MessageWnd2>(&pane_, IDD_MESSAGEWND2);
+        // The note is about the window that asked for the scan (the composer): owned by it, it stays
+        // over it, and when the note goes while active (after the scanner's error box) the platform
+        // activates that window. Owned by the hidden frame it could lie under the composer, and its
+        // end handed the activation to the window under it, another program's (the tray's), which
+        // then took the keyboard from the composer.
+        OWL::TWindow* about = OWL::TWindow::FromHandle(OpenWindowOfThread());
+        note_ = std::make_unique<MessageWnd2>(about ? about : &pane_, IDD_MESSAGEWND2);
         if (note_->Create())
             note_->SetText(LoadResString(IDS_QUICK_SCAN_NOTE));
     }

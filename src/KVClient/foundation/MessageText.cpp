@@ -27,9 +27,8 @@ std::string LoadText(UINT id) {
     return text;
 }
 
-// The window the user has open on this thread (the composer, the settings editor, the wizard, a
-// box's dialog): a box about it is owned by it, so it comes up in front of it and gives the
-// keyboard back to it afterwards. Null when the thread shows none.
+}  // namespace
+
 HWND OpenWindowOfThread() {
     HWND active = GetActiveWindow();
     if (active && IsWindowVisible(active))
@@ -48,8 +47,6 @@ HWND OpenWindowOfThread() {
         reinterpret_cast<LPARAM>(&found));
     return found;
 }
-
-}  // namespace
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
     return MessageBoxExA(owner ? owner : OpenWindowOfThread(), text, caption, flags, 0);

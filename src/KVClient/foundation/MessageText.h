@@ -8,9 +8,15 @@
 #include <cstdint>
 #include <type_traits>
 
+// The window the user has open on this thread (the composer, the settings editor, the wizard, a
+// box's dialog): the thread's active window when it is visible, else its topmost visible and
+// enabled window; null when the thread shows none. A window about it is owned by it, so it comes
+// up in front of it and the platform gives the activation back to it when it goes.
+HWND OpenWindowOfThread();
+
 // The platform's message box in the user's default language; returns the button pressed. A null
-// owner is replaced by the window the box is about: the thread's active window when it is visible,
-// else its topmost visible and enabled window; with none the box has no owner.
+// owner is replaced by the window the box is about, OpenWindowOfThread(); with none the box has no
+// owner.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
 // As ShowMessageBox; when the thread shows no window a null owner is replaced by the working
