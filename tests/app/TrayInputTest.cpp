@@ -344,6 +344,18 @@ std::string HoldFile(const std::string& address, const char* suffix) {
 }
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A window as a failure names it: the client's own or another program's, its class and caption.
+std::string Seen(HWND window, DWORD clientPid) {
+    if (!window)
+        return "no window";
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[64] = "", caption[128] = "";
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, caption, sizeof caption);
+    return std::string(pid == clientPid ? "the client's " : "another program's ") + name + " \"" + caption + "\"";
+}
+
 // The session window of the client's SMTP run (the window with the Disconnect button, shown or
 // hidden), once it exists; null when none did.
 constexpr int kDisconnectButton = 1101, kTranscript = 1100;
@@ -531,6 +543,7 @@ TEST(SessionWindow, EscAndTheCloseBoxAskAsDisconnectDoesAndNoFinalReplyIsDropped
         const bool held = WaitUntil([&] { return Exists(HoldFile(address, ".held")); }, 60000);
         HWND session = held ? WaitForSessionWindow(client.Pid()) : nullptr;
         HWND question = nullptr;
+        std::string seen;  // what the user saw where the test clicked, for a failure
         if (session && c.esc) {
             HWND transcript = GetDlgItem(session, kTranscript);
             testenv::ClickWindow(transcript);
@@ -541,8 +554,11 @@ TEST(SessionWindow, EscAndTheCloseBoxAskAsDisconnectDoesAndNoFinalReplyIsDropped
             RECT r{};
             GetWindowRect(session, &r);
             const int frame = GetSystemMetrics(SM_CXDLGFRAME);
-            testenv::ClickAt(r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
-                             r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2);
+            const POINT closeBox{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
+                                 r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
+            seen = "at the close box: " + Seen(GetAncestor(WindowFromPoint(closeBox), GA_ROOT), client.Pid()) +
+                   "; in front: " + Seen(GetForegroundWindow(), client.Pid());
+            testenv::ClickAt(closeBox.x, closeBox.y);
         }
         if (session)
             question = WaitForDisconnectQuestion(client.Pid());
@@ -552,7 +568,7 @@ TEST(SessionWindow, EscAndTheCloseBoxAskAsDisconnectDoesAndNoFinalReplyIsDropped
         testenv::WriteFileBytes(HoldFile(address, ".go"), "");  // the final reply comes now
         ASSERT_TRUE(held) << "the end of the data did not reach the server";
         ASSERT_NE(nullptr, session);
-        ASSERT_NE(nullptr, question) << "the window asks as Disconnect does";
+        ASSERT_NE(nullptr, question) << "the window asks as Disconnect does; " << seen;
         EXPECT_TRUE(open) << "the window waits for the answer";
         EXPECT_TRUE(WaitUntil([&] { return FileNames(world.queue, "FXG*.MSG").empty(); }, 10000))
             << "the fax the server took leaves the queue";
