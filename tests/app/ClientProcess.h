@@ -150,8 +150,9 @@ HWND FrameOf(DWORD pid);
 bool WineTrayShown();
 
 // A real double click on the client's icon in Wine's own tray window (no window manager runs here),
-// which then tells the client as the shell does. The icon is the tray's first: the tests that click
-// it run one client at a time. False when the tray does not show.
+// which then tells the client as the shell does. The icon is the tray's last: the tests that click
+// it run one client at a time, and a killed client's icon stays before it a while. False when the
+// tray does not show.
 bool DoubleClickTrayIcon();
 
 // A window of another program that the user works in (the test's own, visible), on a thread of
