@@ -556,9 +556,6 @@ TEST(SessionWindow, EscAndTheCloseBoxAskAsDisconnectDoesAndNoFinalReplyIsDropped
             const int frame = GetSystemMetrics(SM_CXDLGFRAME);
             const POINT closeBox{r.right - frame - GetSystemMetrics(SM_CXSIZE) / 2 - 1,
                                  r.top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
-            // The user clicks the close box once it shows there (on a slow machine the window in
-            // front was once not yet at the point).
-            WaitUntil([&] { return GetAncestor(WindowFromPoint(closeBox), GA_ROOT) == session; }, 10000);
             seen = "at the close box: " + Seen(GetAncestor(WindowFromPoint(closeBox), GA_ROOT), client.Pid()) +
                    "; in front: " + Seen(GetForegroundWindow(), client.Pid()) + "; the window " +
                    (IsWindowVisible(session) ? "shown" : "hidden") + " at " + std::to_string(r.left) + "," +
