@@ -139,7 +139,7 @@ for cmd in "${commands[@]}"; do
     done
     elapsed=$(( $(date +%s) - t0 ))
     # End the client and the wine server of the checkout's prefix.
-    in_root "WINEPREFIX=\$PWD/build/wine/prefix wineserver -k" >/dev/null 2>&1
+    in_root "WINEPREFIX=\$PWD/build/wine/run/prefix wineserver -k" >/dev/null 2>&1
     kill -- "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
     for p in $(root_pids); do kill "$p" 2>/dev/null; done
     [[ "$result" == ok* ]] || status=1

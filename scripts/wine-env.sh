@@ -1,13 +1,22 @@
 # Sourced by the make targets: a private Wine world in the build tree (Japanese locale, own prefix,
 # own HOME, a virtual display and a persistent wine server), and its tear-down.
-# Usage: source scripts/wine-env.sh BUILD_DIR; wine_env_up; ...; wine_env_down
+# Usage: source scripts/wine-env.sh BUILD_DIR [WORLD]; wine_env_up; ...; wine_env_down
+# WORLD "test" (the default) is the tests' world in BUILD/wine; "run" is make run's in BUILD/wine/run.
+# The two never share a prefix: a client left running by make run, or a prefix Wine made with its
+# defaults for a desktop, must not change what the tests meet, nor the tests' settings a desktop's.
 
 WINE_ROOT="$(realpath -m "${1:?build directory}")/wine"
+export LOCPATH="$WINE_ROOT/locale"
+WINE_WORLD="${2:-test}"
+case "$WINE_WORLD" in
+  test) ;;
+  run) WINE_ROOT="$WINE_ROOT/run" ;;
+  *) echo "wine-env.sh: unknown world ${2}" >&2; return 2 2>/dev/null || exit 2 ;;
+esac
 export WINEPREFIX="$WINE_ROOT/prefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$WINE_ROOT/locale"
 WINE_HOME="$WINE_ROOT/home"
 WINE_XVFB_PID=""
 WINE_UP=0
@@ -35,6 +44,12 @@ wine_env_up() {
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   WINE_UP=1
+  if [ "$WINE_WORLD" = test ]; then
+    # Whatever still runs in the tests' prefix (an interrupted run, a program started there by
+    # hand) would share the server, and with it another display and the settings it started with.
+    HOME="$WINE_HOME" timeout 20 wineserver -k >/dev/null 2>&1 || true
+    HOME="$WINE_HOME" timeout 20 wineserver -w >/dev/null 2>&1 || true
+  fi
   local fresh=0
   [ -f "$WINEPREFIX/system.reg" ] || fresh=1
   mkdir -p "$WINEPREFIX"
@@ -42,19 +57,36 @@ wine_env_up() {
   if [ $fresh = 1 ]; then
     echo "creating the wine prefix in $WINEPREFIX"
     wine_cmd wineboot -i >/dev/null 2>&1 </dev/null || true
-    wine_cmd wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-    # No window manager runs: unmanaged windows spare each destroyed window a 2 s wait for one.
-    wine_cmd wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # A first boot leaves the service database locked for a while: start afresh, as on any later
     # run, so the tests meet a settled prefix.
     HOME="$WINE_HOME" timeout 20 wineserver -k >/dev/null 2>&1 || true
     HOME="$WINE_HOME" timeout 20 wineserver -w >/dev/null 2>&1 || true
     HOME="$WINE_HOME" wineserver -p >/dev/null 2>&1 </dev/null
   fi
+  # Written at every start, not only into a prefix made here: Wine (a desktop's make run of an
+  # older checkout), an interrupted run or a hand may have made it with other settings.
+  wine_settings virtual
   # Boot the prefix's background processes now, detached from our output: started by a test they
   # would inherit ctest's pipe and hold it open after the test ends.
   wine_cmd wineboot >/dev/null 2>&1 </dev/null || true
+}
+
+# The window handling of the world's display, before any program of the server's life reads it.
+# "virtual": no window manager runs (Xvfb), so Wine draws captions and frames itself and keeps its
+# windows unmanaged (a destroyed window would wait 2 s for a manager), and a crash ends the program
+# instead of waiting for a dialog nobody sees. "desktop": Wine's own defaults, so the desktop's
+# window manager handles the windows and a crash is shown to the user.
+wine_settings() {
+  local file="$WINE_ROOT/settings.reg" value_x value_dbg
+  case "$1" in
+    virtual) value_x='"N"'; value_dbg='dword:00000000' ;;
+    desktop) value_x='-'; value_dbg='-' ;;
+  esac
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Decorated\"=$value_x" "\"Managed\"=$value_x" '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' "\"ShowCrashDialog\"=$value_dbg" > "$file"
+  wine_cmd wine reg import "Z:${file//\//\\}" >/dev/null 2>&1 </dev/null ||
+    echo "wine-env.sh: the $1 display's settings could not be written into $WINEPREFIX" >&2
 }
 
 wine_env_down() {
