@@ -118,4 +118,36 @@ TEST_F(QueueFiles, APickupThatCannotBeMadeLeavesTheMessageQueued) {
     EXPECT_TRUE(testenv::FileNames(queue, "*.LCK").empty());
 }
 
+// Which lock that cannot be cleared is told, look after look: one found at two looks in a row,
+// once, one at a time, and again after it was found clear.
+TEST(LockFaultReportTest, TellsALockFoundAtTwoLooksInARowOnceAndOneAtATime) {
+    const LockFault a{"a.MSG", "a.LCK", ERROR_ACCESS_DENIED}, b{"b.MSG", "b.LCK", ERROR_ACCESS_DENIED};
+    static const struct {
+        std::vector<char> found;  // the locks found faulty at this look
+        char told;                // the lock told, or 0
+    } looks[] = {
+        {{'a'}, 0},       // the start: a passing fault is not told
+        {{'a', 'b'}, 'a'},
+        {{'a', 'b'}, 'b'},
+        {{'a', 'b'}, 0},  // both told
+        {{'b'}, 0},       // a found clear: forgotten
+        {{'a', 'b'}, 0},
+        {{'a'}, 'a'},     // found again: told again
+        {{}, 0},
+    };
+    LockFaultReport report;
+    int look = 0;
+    for (const auto& l : looks) {
+        SCOPED_TRACE("look " + std::to_string(++look));
+        std::vector<LockFault> found;
+        for (const char name : l.found)
+            found.push_back(name == 'a' ? a : b);
+        const std::optional<LockFault> told = report.Next(found);
+        EXPECT_EQ(l.told != 0, told.has_value());
+        if (told && l.told) {
+            EXPECT_EQ(std::string(1, l.told) + ".LCK", told->lock);
+        }
+    }
+}
+
 }  // namespace

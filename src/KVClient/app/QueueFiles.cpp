@@ -1,6 +1,7 @@
 #include "KVClient/app/QueueFiles.h"
 
 #include <cstring>
+#include <map>
 
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
@@ -42,17 +43,6 @@ std::string WithExtension(const std::string& path, const char* extension) {
 
 std::string PickupRecordName(const std::string& message) { return WithExtension(message, ".PUP"); }
 std::string PickupWorkName(const std::string& pickupFile) { return WithExtension(pickupFile, ".TMP"); }
-
-bool MarkedDelivered(const std::string& lock) {
-    ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    char head[9] = "";
-    DWORD got = 0;
-    ReadFile(file.Get(), head, sizeof head, &got, nullptr);
-    return got == sizeof head && std::memcmp(head, "Delivered", sizeof head) == 0;
-}
 
 bool Locked(const std::string& message) { return FileExists(LockFileName(message.c_str()).c_str()); }
 
@@ -208,6 +198,44 @@ int RecoverBuilderLeftovers(const char* queueDirectory) {
     return recovered;
 }
 
+// The lock of a queued message, when nobody holds it: a stale claim goes, and a fax marked
+// delivered goes with its lock while its name still names the bytes delivered. What cannot be
+// told now stays for a later look; a lock that can be neither used nor cleared is a fault.
+int RecoverMessageLock(const std::string& message, std::vector<LockFault>* faults) {
+    const std::string lockPath = LockFileName(message.c_str());
+    if (!FileExists(lockPath.c_str()))
+        return 0;
+    // A pickup delivery not yet resolved may have put the fax into the pickup already.
+    if (FileExists(PickupRecordName(message).c_str()))
+        return 0;
+    UnheldLock lock;
+    switch (lock.Open(lockPath)) {
+    case UnheldLock::Says::Gone:
+    case UnheldLock::Says::Held:  // a live claim, a builder, or another program reading it
+    case UnheldLock::Says::DeliveredUnrecorded:
+        return 0;
+    case UnheldLock::Says::Unopenable:
+    case UnheldLock::Says::Unreadable:
+        break;
+    case UnheldLock::Says::Stale:
+        if (lock.Remove())
+            return 1;
+        break;
+    case UnheldLock::Says::Delivered: {
+        // Held, or unreadable now: the lock stays and a later look decides.
+        const FileRemoval removal = RemoveFileWithContent(message, lock.DeliveredSize(), lock.DeliveredDigest());
+        if (removal == FileRemoval::Held || removal == FileRemoval::CannotTell)
+            return 0;
+        if (lock.Remove())
+            return 1;
+        break;
+    }
+    }
+    if (faults)
+        faults->push_back({message, lockPath, lock.Error()});
+    return 0;
+}
+
 }  // namespace
 
 std::vector<std::string> ListQueuedFiles(const char* queueDirectory) {
@@ -229,7 +257,7 @@ bool HasQueuedFiles(const char* queueDirectory) {
     return any;
 }
 
-int RecoverStaleLocks(const char* queueDirectory) {
+int RecoverStaleLocks(const char* queueDirectory, std::vector<LockFault>* faults) {
     int recovered = 0;
     ForEachFile(queueDirectory, "FXG*.pup", [&](const std::string& record) {
         recovered += RecoverPickupRecord(record);
@@ -237,37 +265,7 @@ int RecoverStaleLocks(const char* queueDirectory) {
     });
     recovered += RecoverBuilderLeftovers(queueDirectory);
     ForEachMessage(queueDirectory, [&](const std::string& message) {
-        const std::string lock = LockFileName(message.c_str());
-        // A lock that a live process holds open cannot be deleted.
-        if (FileExists(lock.c_str()) && !MarkedDelivered(lock) && DeleteFileA(lock.c_str()))
-            ++recovered;
-        return true;
-    });
-    return recovered;
-}
-
-int RemoveDeliveredMessages(const char* queueDirectory) {
-    int removed = 0;
-    ForEachMessage(queueDirectory, [&](const std::string& message) {
-        const std::string lock = LockFileName(message.c_str());
-        // Opened without sharing: a claim a live process holds is not touched, and no other
-        // process takes this lock while the message is looked at.
-        const ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return true;
-        char text[128] = "";
-        DWORD got = 0;
-        ReadFile(file.Get(), text, sizeof text - 1, &got, nullptr);
-        uint64_t size = 0, digest = 0;
-        if (!ParseDeliveredRecord(std::string(text, got), &size, &digest))
-            return true;
-        // Held, or unreadable now: the lock stays and a later flush looks again.
-        const FileRemoval removal = RemoveFileWithContent(message, size, digest);
-        if (removal == FileRemoval::Held || removal == FileRemoval::CannotTell)
-            return true;
-        if (DeleteOpenFile(file.Get()))
-            ++removed;
+        recovered += RecoverMessageLock(message, faults);
         return true;
     });
     // What a removal set aside because it could not delete it is a delivered fax.
@@ -275,7 +273,23 @@ int RemoveDeliveredMessages(const char* queueDirectory) {
         RemoveSetAside(aside);
         return true;
     });
-    return removed;
+    return recovered;
+}
+
+std::optional<LockFault> LockFaultReport::Next(const std::vector<LockFault>& found) {
+    std::map<std::string, Look> looks;
+    std::optional<LockFault> tell;
+    for (const LockFault& fault : found) {
+        const auto known = looks_.find(fault.lock);
+        Look look = known == looks_.end() ? Look::Once : known->second;
+        if (look == Look::Once && known != looks_.end() && !tell) {
+            tell = fault;
+            look = Look::Told;
+        }
+        looks[fault.lock] = look;
+    }
+    looks_ = std::move(looks);  // a lock found clear, or gone, is forgotten
+    return tell;
 }
 
 DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::string* delivered) {

@@ -76,6 +76,56 @@ bool ParseDeliveredRecord(const std::string& text, uint64_t* size, uint64_t* dig
     return true;
 }
 
+UnheldLock::Says UnheldLock::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    error_ = 0;
+    size_ = digest_ = 0;
+    file_.Reset(CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+    if (!file_) {
+        error_ = GetLastError();
+        // Only a name that names no file says it is gone; a folder out of reach says nothing.
+        if (error_ == ERROR_FILE_NOT_FOUND)
+            return Says::Gone;
+        return error_ == ERROR_SHARING_VIOLATION ? Says::Held : Says::Unopenable;
+    }
+    // Read to its end (a pass-through file system may give less than asked): a record is short.
+    char text[128];
+    DWORD got = 0;
+    for (DWORD read = 1; got < sizeof text && read > 0; got += read) {
+        if (!ReadFile(file_.Get(), text + got, sizeof text - got, &read, nullptr)) {
+            error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
+            Close();
+            return Says::Unreadable;
+        }
+    }
+    const std::string said(text, got);
+    if (said.rfind("Delivered", 0) != 0)
+        return Says::Stale;
+    return ParseDeliveredRecord(said, &size_, &digest_) ? Says::Delivered : Says::DeliveredUnrecorded;
+}
+
+bool UnheldLock::Remove() {
+    if (!file_)
+        return false;
+    FileVersion before, after;
+    if (!DeleteOpenFileEvenReadOnly(file_.Get())) {
+        error_ = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+        Close();
+        return false;
+    }
+    const bool known = VersionInFolderOfOpenFile(file_.Get(), &before);
+    // Nobody else has it open: the delete is carried out as it closes, unless the file system
+    // refuses it then, which nothing reports but the name still naming the same file.
+    Close();
+    if (known && VersionInFolderOfFile(path_.c_str(), &after) && after == before) {
+        error_ = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    return true;
+}
+
 std::string QueueLockNoticeText(const std::string& message, DWORD error) {
     return std::string(LoadResString(IDS_QUEUE_LOCK_ERROR)) + message + "\r\n" + SystemErrorText(error);
 }
