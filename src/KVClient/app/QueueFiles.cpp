@@ -50,8 +50,8 @@ bool SameName(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR
 
 // Opens a file that no other process holds open, to be deleted when the handle closes; no handle
 // when it is held (or gone).
-ScopedKernelHandle OpenUnheld(const std::string& path, DWORD access = 0) {
-    return ScopedKernelHandle(CreateFileA(path.c_str(), access | DELETE, 0, nullptr, OPEN_EXISTING,
+ScopedKernelHandle OpenUnheld(const std::string& path) {
+    return ScopedKernelHandle(CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
@@ -62,11 +62,14 @@ ULONGLONG LastWrite(const std::string& path) {
     return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
-// Creates the pickup lock exclusively with its text; the error when it cannot (ERROR_FILE_EXISTS
-// when the name is taken). A lock whose text could not be written (a full volume) is removed.
-DWORD CreatePickupLock(const std::string& lockPath) {
-    ScopedKernelHandle lock(CreateFileA(lockPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+// Creates the pickup lock exclusively with its text, held with delete access until it is let go
+// (ReleaseHeldLock) as a claim is: a fax server that reads it without letting it be deleted cannot
+// open it meanwhile, so none keeps it, and the fax, after its release. The error when it cannot
+// (ERROR_FILE_EXISTS when the name is taken). A lock whose text could not be written (a full
+// volume) is let go.
+DWORD CreatePickupLock(const std::string& lockPath, ScopedKernelHandle& lock) {
+    lock.Reset(CreateFileA(lockPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!lock)
         return GetLastError();
     DWORD written = 0;
@@ -74,8 +77,7 @@ DWORD CreatePickupLock(const std::string& lockPath) {
     if (WriteFile(lock.Get(), kPickupLockText, length, &written, nullptr) && written == length)
         return 0;
     const DWORD error = written == length ? GetLastError() : ERROR_DISK_FULL;
-    lock.Reset();
-    DeleteFileA(lockPath.c_str());
+    ReleaseHeldLock(lock, lockPath);
     return error ? error : ERROR_DISK_FULL;
 }
 
@@ -151,31 +153,58 @@ DWORD PlaceWhole(const std::string& from, const std::string& to) {
 // A pickup delivery that a killed client left: finishes it when the fax stands whole under its
 // final name (the queued copy goes), undoes it otherwise (the partial copy goes, the fax stays
 // queued), and removes the pickup lock it had made. A lock older than the record was made by
-// someone else for the same number and stays.
+// someone else for the same number and stays. The record goes only once that is done: while
+// another program holds the queued copy or the pickup lock, it stays, and so does the message's
+// claim (a later look finishes the delivery), since the fax may already stand in the pickup.
 int RecoverPickupRecord(const std::string& recordPath) {
-    ScopedKernelHandle record = OpenUnheld(recordPath, GENERIC_READ);
+    // Opened without sharing: a live client moving that message now holds it.
+    const ScopedKernelHandle record(CreateFileA(recordPath.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!record)
-        return 0;  // a live client is moving that message now
+        return 0;
     char text[kRecordSize] = "";
     DWORD got = 0;
-    ReadFile(record.Get(), text, sizeof text - 1, &got, nullptr);
+    if (!ReadFile(record.Get(), text, sizeof text - 1, &got, nullptr))
+        return 0;  // cannot tell now
     std::string pickupFile(text, got);
     const size_t mark = pickupFile.find(kRecordLockedMark);
     const bool lockedByUs = mark != std::string::npos;
     if (lockedByUs)
         pickupFile.resize(mark);
-    if (pickupFile.empty() || pickupFile.find('.') == std::string::npos)
-        return 0;
-    const std::string lock = LockFileName(pickupFile.c_str());
+    const std::string lockPath = LockFileName(pickupFile.c_str());
     // Killed between making the lock and marking the record: a lock not older than the record is ours.
-    if (!FileExists(lock.c_str()) || (!lockedByUs && LastWrite(lock) < LastWrite(recordPath)))
-        return 0;  // nothing of this delivery stands in the pickup
+    if (pickupFile.empty() || pickupFile.find('.') == std::string::npos || !FileExists(lockPath.c_str()) ||
+        (!lockedByUs && LastWrite(lockPath) < LastWrite(recordPath))) {
+        DeleteOpenFileEvenReadOnly(record.Get());  // nothing of this delivery stands in the pickup
+        return 0;
+    }
     const std::string message = WithExtension(recordPath, ".MSG");
-    if (FileExists(pickupFile.c_str()))
-        DeleteFileA(message.c_str());  // renamed there only when whole: it was delivered
-    else
+    if (FileExists(pickupFile.c_str())) {
+        // Renamed there only when whole: it was delivered.
+        if (!DeleteFileA(message.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return 0;
+    } else {
         DeleteFileA(PickupWorkName(pickupFile).c_str());
-    return DeleteFileA(lock.c_str()) ? 1 : 0;
+    }
+    // The lock is ours, whatever it says; one that another program holds or that cannot be read
+    // now is removed by a later look.
+    UnheldLock lock;
+    int removed = 0;
+    switch (lock.Open(lockPath)) {
+    case UnheldLock::Says::Gone:
+        break;
+    case UnheldLock::Says::Held:
+    case UnheldLock::Says::Unopenable:
+    case UnheldLock::Says::Unreadable:
+        return 0;
+    default:
+        if (!lock.Remove())
+            return 0;
+        removed = 1;
+        break;
+    }
+    DeleteOpenFileEvenReadOnly(record.Get());
+    return removed;
 }
 
 // A builder's number lock without its message, and its work file, when no builder holds them.
@@ -303,15 +332,16 @@ DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::
         }
         if ((error = record.Write(name)) != 0)
             return error;
-        const std::string lock = LockFileName(name);
-        if ((error = CreatePickupLock(lock)) != 0) {
+        const std::string lockPath = LockFileName(name);
+        ScopedKernelHandle lock;
+        if ((error = CreatePickupLock(lockPath, lock)) != 0) {
             if (SameName(error))
                 continue;  // another sender took this number: the next one
             return error;
         }
         record.MarkLocked();
         error = PlaceWhole(messagePath, name);
-        DeleteFileA(lock.c_str());  // ours: made exclusively above
+        ReleaseHeldLock(lock, lockPath);
         if (error == 0) {
             if (delivered)
                 *delivered = name;

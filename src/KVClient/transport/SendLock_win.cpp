@@ -30,18 +30,22 @@ bool SendLock::Claim(const char* messagePath) {
     return true;
 }
 
+void ReleaseHeldLock(ScopedKernelHandle& lock, const std::string& path) {
+    if (!lock)
+        return;
+    if (DeleteOpenFile(lock.Get())) {
+        RenameOpenFile(lock.Get(), (path + ".gone").c_str());
+        lock.Reset();
+    } else {
+        lock.Reset();
+        DeleteFileA(path.c_str());
+    }
+}
+
 void SendLock::Release() {
     if (!handle_)
         return;
-    // Deleted through the claim's own handle, then moved off its name: a program that reads it
-    // now (with delete sharing) keeps only the moved file, and only until it lets go.
-    if (DeleteOpenFile(handle_.Get())) {
-        RenameOpenFile(handle_.Get(), (path_ + ".gone").c_str());
-        handle_.Reset();
-    } else {
-        handle_.Reset();
-        DeleteFileA(path_.c_str());
-    }
+    ReleaseHeldLock(handle_, path_);
     path_.clear();
 }
 

@@ -55,6 +55,12 @@ private:
     uint64_t size_ = 0, digest_ = 0;
 };
 
+// Lets go of a lock held with delete access from its creation (a claim, the pickup's lock): deleted
+// through its own handle, then moved off its name (to "<name>.gone"), so its name is free at once
+// and a program that reads it now (with delete sharing) keeps only the moved file, and only until it
+// lets go; deleted by name where the handle cannot do it.
+void ReleaseHeldLock(ScopedKernelHandle& lock, const std::string& path);
+
 // The delivery-failure notice's text and caption for a claim that failed with error.
 std::string QueueLockNoticeText(const std::string& message, DWORD error);
 std::string QueueLockNoticeCaption();
