@@ -247,6 +247,9 @@ int RecoverMessageLock(const std::string& message, std::vector<LockFault>* fault
     case UnheldLock::Says::Unreadable:
         break;
     case UnheldLock::Says::Stale:
+        // Also a builder's number lock in the moment between its close and its delete, once its
+        // message is in place: it goes as the builder would have removed it, and the builder's
+        // delete by name cannot take a claim made meanwhile (held without delete sharing).
         if (lock.Remove())
             return 1;
         break;
