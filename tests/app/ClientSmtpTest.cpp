@@ -15,10 +15,12 @@
 
 #include "ClientProcess.h"
 #include "EditorWindow.h"
+#include "KVClient/foundation/ContentDigest.h"
 #include "KVClient/foundation/MessageText.h"
 #include "KVClient/foundation/ScopedHandle.h"
 #include "KVClient/foundation/SettingsStore.h"
 #include "KVClient/res/ids_compose.h"
+#include "KVClient/res/ids_queue.h"
 #include "KVClient/res/ids_transport.h"
 #include "smtp/Peer.h"
 #include "support/ChildMode.h"
@@ -118,15 +120,18 @@ TEST(SmtpFlush, ARefusedSessionLeavesTheFaxQueuedUnderTheNoticeUntilResend) {
 std::string FailingVolume() { return testenv::BinaryDir() + "\\tests\\app\\failing"; }
 bool HaveFailingVolume() { return !ReadFileBytes(FailingVolume() + "\\ready").empty(); }
 
-// Reads of the file (a path on the volume) fail from that offset on; none other fail.
-bool FailReadsFrom(const std::string& file, long offset) {
+// The file system's one rule: for the file (a path on the volume), an offset from which its reads
+// fail, or "unlink" for a delete it refuses.
+bool SetFailingRule(const std::string& file, const std::string& rule) {
     const std::string mount = FailingVolume() + "\\mnt";
     std::string below = file.substr(mount.size());
     for (char& c : below)
         if (c == '\\')
             c = '/';
-    return testenv::WriteFileBytes(FailingVolume() + "\\rules", below + " " + std::to_string(offset) + "\n");
+    return testenv::WriteFileBytes(FailingVolume() + "\\rules", below + " " + rule + "\n");
 }
+// Reads of the file fail from that offset on; none other fail.
+bool FailReadsFrom(const std::string& file, long offset) { return SetFailingRule(file, std::to_string(offset)); }
 void NoFailingReads() { testenv::WriteFileBytes(FailingVolume() + "\\rules", ""); }
 
 // A queued message of exactly size bytes: the header, then lines of text.
@@ -794,10 +799,10 @@ TEST(SmtpFlush, AnExitAfterSendingWaitsForTheConfirmation) {
 }
 
 // A program that reads a queued fax, as a scanner or a virus checker does: opened for reading,
-// letting others read it but not delete it.
-ScopedKernelHandle OpenAsReader(const std::string& path, DWORD sharing = FILE_SHARE_READ) {
+// letting others read it but not delete it (or with the access and sharing given).
+ScopedKernelHandle OpenAsReader(const std::string& path, DWORD sharing = FILE_SHARE_READ, DWORD access = GENERIC_READ) {
     return ScopedKernelHandle(
-        CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // How many copies of the fax to address exim holds once a flush has ended (a second copy would
@@ -997,6 +1002,227 @@ TEST(SmtpFlush, ADeliveredReadOnlyFaxLeavesTheQueue) {
         EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*"));
         EXPECT_EQ(1u, CopiesAtExim(address)) << "nothing goes twice";
         EXPECT_TRUE(DialogsOf(client.Pid()).empty()) << "no notice";
+        client.Stop();
+    }
+}
+
+// Waits until the client has carried out its start (the recovery of stale locks included): a
+// command posted once the window's set-up has posted the start's own message is handled after it.
+// The first command may come before (the window is found while it is set up); the second, posted
+// once the first was handled, comes after. QuickScan was "No", and is so again.
+bool WaitForStart(const ClientProcess& client, const ClientWorld& world) {
+    for (const char* now : {"Yes", "No"}) {
+        client.Command(kToggleQuickScan);
+        if (!WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == now; }))
+            return false;
+    }
+    return true;
+}
+
+// Answers Resend on each notice of the process; how many there were.
+size_t ResendNotices(DWORD pid) {
+    const auto notices = DialogsOf(pid);
+    for (const auto& notice : notices) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(notice.first, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 30000, &answer);
+    }
+    return notices.size();
+}
+
+// The text of a lock that says "Delivered" with the size and digest of the fax's bytes, written out
+// as the client stores it: what a client killed while it removed a fax the server took leaves.
+std::string DeliveredLockText(const std::string& fax) {
+    ContentDigest digest;
+    digest.Add(fax.data(), fax.size());
+    char text[80];
+    std::snprintf(text, sizeof text, "Delivered\r\nSize=%llu\r\nDigest=%016llx\r\n",
+                  static_cast<unsigned long long>(fax.size()), static_cast<unsigned long long>(digest.Value()));
+    return text;
+}
+
+// Puts the world's queue on the failing file system, below the folder given.
+void QueueOnFailingVolume(ClientWorld& world, const TempDir& volume) {
+    world.appdata = volume.Path() + "\\appdata";
+    world.queue = world.appdata + "\\Pellinor\\";
+    CreateDirectoryA(world.appdata.c_str(), nullptr);
+}
+
+// A fax whose lock says "Delivered" with its size and digest, and the start cannot read the lock:
+// its reads fail (a failing disk), or another program holds it with read and delete access,
+// sharing everything (an indexer, a backup tool). That tells nothing: the lock stays as it is, the
+// fax is not sent at a flush meanwhile, and a flush once the lock can be read removes the fax
+// unsent. A lock that the flush still cannot read is told once; one another program holds is not
+// (it looks as another running client's claim does).
+TEST(SmtpFlush, ADeliveredLockThatCannotBeReadAtTheStartKeepsItsFaxUnsent) {
+    if (!HaveFailingVolume())
+        GTEST_SKIP() << "the failing file system needs root and python3-fusepy (failing/failing_up.sh)";
+    ASSERT_TRUE(peer::TrustTestCa());
+    for (const bool readsFail : {true, false}) {
+        SCOPED_TRACE(readsFail ? "its reads fail" : "another program holds it with read and delete access");
+        TempDir root;
+        TempDir volume(FailingVolume() + "\\mnt");
+        ClientWorld world(root.Path());
+        if (readsFail)
+            QueueOnFailingVolume(world, volume);
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-delivered-lock");
+        const std::string text = MailMessage(address, "delivered, its lock unreadable");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", text);
+        const std::string lock = world.queue + "FXG000000001.LCK";
+        ASSERT_TRUE(testenv::WriteFileBytes(lock, DeliveredLockText(text)));
+        ScopedKernelHandle holder;
+        if (readsFail) {
+            ASSERT_TRUE(FailReadsFrom(lock, 0));
+        } else {
+            holder = OpenAsReader(lock, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, GENERIC_READ | DELETE);
+            ASSERT_TRUE(holder);
+        }
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(WaitForStart(client, world));
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(0u, CopiesAtExim(address)) << "sent while its lock could not be read";
+        const auto notices = DialogsOf(client.Pid());
+        EXPECT_EQ(readsFail ? 1u : 0u, notices.size()) << "told when it stays unreadable";
+        if (!notices.empty()) {
+            EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+        }
+        ResendNotices(client.Pid());
+        NoFailingReads();
+        holder.Reset();
+        EXPECT_EQ(DeliveredLockText(text), ReadFileBytes(lock)) << "the lock is kept as it was";
+
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(0u, CopiesAtExim(address)) << "sent once its lock could be read";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
+        client.Stop();
+    }
+}
+
+// A stale lock ("Lockcount=1", left by a client that died) that the start could not remove:
+// another program read it then, without letting it be deleted, or it has the read-only attribute
+// (from Windows, or chmod 444 on Linux, as a backup, restore or copy tool may leave it). The
+// running client's next flush recovers it once nobody holds it: the fax goes once, untold.
+TEST(SmtpFlush, AStaleLockTheStartCouldNotRemoveIsRecoveredByTheNextFlush) {
+    ASSERT_TRUE(peer::TrustTestCa());
+    enum class Fault { Reader, ReadOnlyFromWindows, Chmod444 };
+    static const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"another program reads it at the start", Fault::Reader},
+        {"the read-only attribute from Windows", Fault::ReadOnlyFromWindows},
+        {"chmod 444 on Linux", Fault::Chmod444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        ClientWorld world(root.Path());
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-stale-lock");
+        world.QueueMessage("FXG000000001.MSG", MailMessage(address, c.name));
+        const std::string lock = world.queue + "FXG000000001.LCK";
+        ASSERT_TRUE(testenv::WriteFileBytes(lock, "Lockcount=1\r\n"));
+        ScopedKernelHandle reader;
+        switch (c.fault) {
+        case Fault::Reader:
+            reader = OpenAsReader(lock);
+            ASSERT_TRUE(reader);
+            break;
+        case Fault::ReadOnlyFromWindows:
+            ASSERT_TRUE(SetFileAttributesA(lock.c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        case Fault::Chmod444:
+            ASSERT_TRUE(testenv::ChangeOnLinux({"chmod", testenv::UnixPath(lock), "444"}));
+            break;
+        }
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(WaitForStart(client, world));
+        reader.Reset();
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, CopiesAtExim(address)) << "the fax goes once";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
+        client.Stop();
+    }
+}
+
+// A lock the client can neither use nor clear: a stale lock whose delete the file system refuses,
+// one that cannot be read, a folder in the lock's place. The first flush that finds it so (after
+// the start did) tells the user with the queue-lock notice, naming the fax; later flushes do not
+// tell again; once it is mended, the fax goes once.
+TEST(SmtpFlush, ALockThatCannotBeClearedIsToldOnceAndItsFaxGoesWhenMended) {
+    if (!HaveFailingVolume())
+        GTEST_SKIP() << "the failing file system needs root and python3-fusepy (failing/failing_up.sh)";
+    ASSERT_TRUE(peer::TrustTestCa());
+    enum class Fault { DeleteRefused, Unreadable, Folder };
+    static const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"the file system refuses its delete", Fault::DeleteRefused},
+        {"its reads fail", Fault::Unreadable},
+        {"a folder of its name", Fault::Folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        TempDir volume(FailingVolume() + "\\mnt");
+        ClientWorld world(root.Path());
+        QueueOnFailingVolume(world, volume);
+        WriteSmtpIni(world, peer::PlainPort());
+        const std::string address = peer::UniqueAddress("app-stuck-lock");
+        const std::string fax = world.QueueMessage("FXG000000001.MSG", MailMessage(address, c.name));
+        const std::string lock = world.queue + "FXG000000001.LCK";
+        switch (c.fault) {
+        case Fault::DeleteRefused:
+            ASSERT_TRUE(testenv::WriteFileBytes(lock, "Lockcount=1\r\n"));
+            ASSERT_TRUE(SetFailingRule(lock, "unlink"));
+            break;
+        case Fault::Unreadable:
+            ASSERT_TRUE(testenv::WriteFileBytes(lock, "Lockcount=1\r\n"));
+            ASSERT_TRUE(FailReadsFrom(lock, 0));
+            break;
+        case Fault::Folder:
+            ASSERT_TRUE(CreateDirectoryA(lock.c_str(), nullptr));
+            break;
+        }
+
+        ClientProcess client;
+        ASSERT_TRUE(client.Start(world));
+        HWND pane = client.WaitForPane();
+        ASSERT_NE(nullptr, pane);
+        ASSERT_TRUE(WaitForStart(client, world));
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        const auto notices = DialogsOf(client.Pid());
+        EXPECT_EQ(1u, notices.size()) << "told";
+        if (!notices.empty()) {
+            EXPECT_EQ(fax, NoticeQueuedFile(notices[0].first));
+            const std::string told = testenv::ItemText(notices[0].first, kNoticeText);
+            EXPECT_NE(std::string::npos, told.find(lock)) << told;
+            EXPECT_EQ(LoadResString(IDS_QUEUE_LOCK_CAPTION), notices[0].second);
+        }
+        ResendNotices(client.Pid());
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "told again";
+        EXPECT_EQ(0u, CopiesAtExim(address)) << "sent behind the lock";
+
+        NoFailingReads();
+        if (c.fault == Fault::Folder) {
+            ASSERT_TRUE(RemoveDirectoryA(lock.c_str()));
+        }
+        ASSERT_TRUE(SendCommand(pane, kSendQueued));
+        EXPECT_EQ(1u, CopiesAtExim(address)) << "the fax goes once mended";
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
         client.Stop();
     }
 }

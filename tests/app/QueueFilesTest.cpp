@@ -80,6 +80,38 @@ TEST_F(QueueFiles, StaleLocksOfQueuedMessagesAreRecovered) {
     EXPECT_EQ(std::vector<std::string>{queue + "FXG000000001.MSG"}, ListQueuedFiles(queue.c_str()));
 }
 
+// A pickup delivery that a killed client left whole in the pickup (its record marked, the pickup's
+// lock and the queued copy still there), while another program reads the pickup's lock or the
+// queued copy without letting it be deleted: the recovery cannot finish it then, keeps the
+// message's claim meanwhile, so the fax is not listed to go a second time, and finishes it at a
+// later look once that program has let go.
+TEST_F(QueueFiles, AKilledPickupDeliveryThatAReaderHoldsIsFinishedAtALaterLook) {
+    for (const bool readsLock : {true, false}) {
+        SCOPED_TRACE(readsLock ? "a reader of the pickup's lock" : "a reader of the queued copy");
+        CreateDirectoryA(pickup.c_str(), nullptr);
+        const std::string message = Queue("FXG000000001.MSG", "the fax");
+        Queue("FXG000000001.LCK", "Lockcount=1\r\n");
+        const std::string delivered = pickup + "FXG000000001.MSG";
+        Queue("FXG000000001.PUP", (delivered + "\r\nLocked").c_str());
+        ASSERT_TRUE(WriteFileBytes(delivered, "the fax"));
+        ASSERT_TRUE(WriteFileBytes(pickup + "FXG000000001.LCK", "Locked"));
+        const std::string read = readsLock ? pickup + "FXG000000001.LCK" : message;
+        HANDLE reader = CreateFileA(read.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+        RecoverStaleLocks(queue.c_str());
+        EXPECT_EQ(std::vector<std::string>{}, ListQueuedFiles(queue.c_str())) << "listed while it stands in the pickup";
+        CloseHandle(reader);
+        RecoverStaleLocks(queue.c_str());
+        EXPECT_EQ(std::vector<std::string>{}, testenv::FileNames(queue, "FXG*"));
+        EXPECT_EQ(std::vector<std::string>{"FXG000000001.MSG"}, testenv::FileNames(pickup, "FXG*"));
+        EXPECT_EQ("the fax", ReadFileBytes(delivered));
+        for (const std::string& name : testenv::FileNames(queue, "FXG*"))
+            DeleteFileA((queue + name).c_str());
+        for (const std::string& name : testenv::FileNames(pickup, "FXG*"))
+            DeleteFileA((pickup + name).c_str());
+    }
+}
+
 TEST_F(QueueFiles, MessagesArriveInThePickupUnderConsecutiveNumbersWithNoLockLeft) {
     const char* texts[] = {"first", "second", "third"};
     for (int i = 0; i < 3; ++i) {
@@ -116,6 +148,38 @@ TEST_F(QueueFiles, APickupThatCannotBeMadeLeavesTheMessageQueued) {
     EXPECT_NE(0u, MoveIntoPickup(message.c_str(), badPickup.c_str()));
     EXPECT_EQ("kept", ReadFileBytes(message));
     EXPECT_TRUE(testenv::FileNames(queue, "*.LCK").empty());
+}
+
+// Which lock that cannot be cleared is told, look after look: one found at two looks in a row,
+// once, one at a time, and again after it was found clear.
+TEST(LockFaultReportTest, TellsALockFoundAtTwoLooksInARowOnceAndOneAtATime) {
+    const LockFault a{"a.MSG", "a.LCK", ERROR_ACCESS_DENIED}, b{"b.MSG", "b.LCK", ERROR_ACCESS_DENIED};
+    static const struct {
+        std::vector<char> found;  // the locks found faulty at this look
+        char told;                // the lock told, or 0
+    } looks[] = {
+        {{'a'}, 0},       // the start: a passing fault is not told
+        {{'a', 'b'}, 'a'},
+        {{'a', 'b'}, 'b'},
+        {{'a', 'b'}, 0},  // both told
+        {{'b'}, 0},       // a found clear: forgotten
+        {{'a', 'b'}, 0},
+        {{'a'}, 'a'},     // found again: told again
+        {{}, 0},
+    };
+    LockFaultReport report;
+    int look = 0;
+    for (const auto& l : looks) {
+        SCOPED_TRACE("look " + std::to_string(++look));
+        std::vector<LockFault> found;
+        for (const char name : l.found)
+            found.push_back(name == 'a' ? a : b);
+        const std::optional<LockFault> told = report.Next(found);
+        EXPECT_EQ(l.told != 0, told.has_value());
+        if (told && l.told) {
+            EXPECT_EQ(std::string(1, l.told) + ".LCK", told->lock);
+        }
+    }
 }
 
 }  // namespace

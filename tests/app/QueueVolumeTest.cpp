@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KVClient/app/QueueFiles.h"
@@ -117,6 +119,35 @@ ULONGLONG FreeBytes(const std::string& path) {
     ULARGE_INTEGER free{};
     GetDiskFreeSpaceExA(path.c_str(), &free, nullptr, nullptr);
     return free.QuadPart;
+}
+
+// A program (a fax server) that reads the pickup's lock while a fax is moved into the pickup on
+// another volume: one that does not let the lock be deleted cannot open it meanwhile; one that does
+// keeps only the lock moved off its name, which goes when it lets go. Either way the fax stands in
+// the pickup with no lock of its name once the move returns, so the server can take it.
+TEST_F(QueueVolume, AReaderOfThePickupLockKeepsNoLockBesideTheFax) {
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(sharing & FILE_SHARE_DELETE ? "a reader that lets it be deleted" : "a reader that does not");
+        ScratchDir pickup("readpickup");
+        QueueFaxes(1, 24 * 1024 * 1024);  // a copy long enough for the reader to come in
+        const std::string lock = pickup.Path() + "FXG000000001.LCK";
+        std::atomic<bool> moved{false};
+        ScopedKernelHandle reader;
+        std::thread reading([&] {
+            while (!moved && !reader)
+                reader.Reset(CreateFileA(lock.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+        });
+        std::string delivered;
+        const DWORD error = MoveIntoPickup((queue + "FXG000000001.MSG").c_str(), pickup.Path().c_str(), &delivered);
+        moved = true;
+        reading.join();
+        ASSERT_EQ(0u, error);
+        EXPECT_EQ(pickup.Path() + "FXG000000001.MSG", delivered);
+        EXPECT_EQ(std::vector<std::string>{}, FileNames(pickup.Path(), "*.LCK")) << "the fax's lock stays while read";
+        reader.Reset();
+        EXPECT_EQ(std::vector<std::string>{"FXG000000001.MSG"}, FileNames(pickup.Path(), "FXG*"));
+        EXPECT_EQ(std::vector<int>{1}, ServerTakes(pickup.Path()));
+    }
 }
 
 // 20 faxes of 1 MB into a pickup with 2.5 MB left: whole faxes only, each failure leaves nothing

@@ -236,7 +236,7 @@ LRESULT PaneWnd::EvStartup(WPARAM, LPARAM) {
         }
     }
     // Locks left by a client that ended without removing them would hide their faxes for ever.
-    RecoverStaleLocks(QueueDirectory());
+    RecoverQueueLocks();
     ArmTick(UM_FLUSH_TICK, 60);
     ArmTick(UM_HOUSEKEEPING_TICK, 5);
     return 0;

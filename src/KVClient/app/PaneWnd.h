@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "KVClient/app/QueueFiles.h"
 #include "KVClient/app/broadcast/BroadcastRecords.h"
 #include "KVClient/transport/MainPaneLink.h"
 #include "owl/GdiHandles.h"
@@ -44,6 +45,10 @@ public:
 
     void FlushQueue();
     void CollectQueuedFiles();
+    // Recovers the queue's stale locks (RecoverStaleLocks), at the start and at every flush; a lock
+    // that cannot be cleared is told with the queue-lock notice when a second look finds it so
+    // (true then).
+    bool RecoverQueueLocks();
     bool StartWinSock();
     // An auto start becomes the running client ("Tolvane Active") unless one runs already.
     bool ClaimRunningClient();
@@ -168,6 +173,7 @@ private:
     std::unique_ptr<BroadcastRecords> broadcastRecords_;
     bool scanning_ = false;
     bool transferBoxShown_ = false;  // the box confirming a composed fax is on screen
+    LockFaultReport lockFaults_;     // the queue's locks that cannot be cleared, as told
 };
 
 // The working window, from the start of its set-up to its destruction; null otherwise.

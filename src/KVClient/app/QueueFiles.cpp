@@ -1,6 +1,7 @@
 #include "KVClient/app/QueueFiles.h"
 
 #include <cstring>
+#include <map>
 
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
@@ -43,25 +44,14 @@ std::string WithExtension(const std::string& path, const char* extension) {
 std::string PickupRecordName(const std::string& message) { return WithExtension(message, ".PUP"); }
 std::string PickupWorkName(const std::string& pickupFile) { return WithExtension(pickupFile, ".TMP"); }
 
-bool MarkedDelivered(const std::string& lock) {
-    ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    char head[9] = "";
-    DWORD got = 0;
-    ReadFile(file.Get(), head, sizeof head, &got, nullptr);
-    return got == sizeof head && std::memcmp(head, "Delivered", sizeof head) == 0;
-}
-
 bool Locked(const std::string& message) { return FileExists(LockFileName(message.c_str()).c_str()); }
 
 bool SameName(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // Opens a file that no other process holds open, to be deleted when the handle closes; no handle
 // when it is held (or gone).
-ScopedKernelHandle OpenUnheld(const std::string& path, DWORD access = 0) {
-    return ScopedKernelHandle(CreateFileA(path.c_str(), access | DELETE, 0, nullptr, OPEN_EXISTING,
+ScopedKernelHandle OpenUnheld(const std::string& path) {
+    return ScopedKernelHandle(CreateFileA(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
@@ -72,11 +62,14 @@ ULONGLONG LastWrite(const std::string& path) {
     return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
-// Creates the pickup lock exclusively with its text; the error when it cannot (ERROR_FILE_EXISTS
-// when the name is taken). A lock whose text could not be written (a full volume) is removed.
-DWORD CreatePickupLock(const std::string& lockPath) {
-    ScopedKernelHandle lock(CreateFileA(lockPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+// Creates the pickup lock exclusively with its text, held with delete access until it is let go
+// (ReleaseHeldLock) as a claim is: a fax server that reads it without letting it be deleted cannot
+// open it meanwhile, so none keeps it, and the fax, after its release. The error when it cannot
+// (ERROR_FILE_EXISTS when the name is taken). A lock whose text could not be written (a full
+// volume) is let go.
+DWORD CreatePickupLock(const std::string& lockPath, ScopedKernelHandle& lock) {
+    lock.Reset(CreateFileA(lockPath.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!lock)
         return GetLastError();
     DWORD written = 0;
@@ -84,8 +77,7 @@ DWORD CreatePickupLock(const std::string& lockPath) {
     if (WriteFile(lock.Get(), kPickupLockText, length, &written, nullptr) && written == length)
         return 0;
     const DWORD error = written == length ? GetLastError() : ERROR_DISK_FULL;
-    lock.Reset();
-    DeleteFileA(lockPath.c_str());
+    ReleaseHeldLock(lock, lockPath);
     return error ? error : ERROR_DISK_FULL;
 }
 
@@ -161,31 +153,58 @@ DWORD PlaceWhole(const std::string& from, const std::string& to) {
 // A pickup delivery that a killed client left: finishes it when the fax stands whole under its
 // final name (the queued copy goes), undoes it otherwise (the partial copy goes, the fax stays
 // queued), and removes the pickup lock it had made. A lock older than the record was made by
-// someone else for the same number and stays.
+// someone else for the same number and stays. The record goes only once that is done: while
+// another program holds the queued copy or the pickup lock, it stays, and so does the message's
+// claim (a later look finishes the delivery), since the fax may already stand in the pickup.
 int RecoverPickupRecord(const std::string& recordPath) {
-    ScopedKernelHandle record = OpenUnheld(recordPath, GENERIC_READ);
+    // Opened without sharing: a live client moving that message now holds it.
+    const ScopedKernelHandle record(CreateFileA(recordPath.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!record)
-        return 0;  // a live client is moving that message now
+        return 0;
     char text[kRecordSize] = "";
     DWORD got = 0;
-    ReadFile(record.Get(), text, sizeof text - 1, &got, nullptr);
+    if (!ReadFile(record.Get(), text, sizeof text - 1, &got, nullptr))
+        return 0;  // cannot tell now
     std::string pickupFile(text, got);
     const size_t mark = pickupFile.find(kRecordLockedMark);
     const bool lockedByUs = mark != std::string::npos;
     if (lockedByUs)
         pickupFile.resize(mark);
-    if (pickupFile.empty() || pickupFile.find('.') == std::string::npos)
-        return 0;
-    const std::string lock = LockFileName(pickupFile.c_str());
+    const std::string lockPath = LockFileName(pickupFile.c_str());
     // Killed between making the lock and marking the record: a lock not older than the record is ours.
-    if (!FileExists(lock.c_str()) || (!lockedByUs && LastWrite(lock) < LastWrite(recordPath)))
-        return 0;  // nothing of this delivery stands in the pickup
+    if (pickupFile.empty() || pickupFile.find('.') == std::string::npos || !FileExists(lockPath.c_str()) ||
+        (!lockedByUs && LastWrite(lockPath) < LastWrite(recordPath))) {
+        DeleteOpenFileEvenReadOnly(record.Get());  // nothing of this delivery stands in the pickup
+        return 0;
+    }
     const std::string message = WithExtension(recordPath, ".MSG");
-    if (FileExists(pickupFile.c_str()))
-        DeleteFileA(message.c_str());  // renamed there only when whole: it was delivered
-    else
+    if (FileExists(pickupFile.c_str())) {
+        // Renamed there only when whole: it was delivered.
+        if (!DeleteFileA(message.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return 0;
+    } else {
         DeleteFileA(PickupWorkName(pickupFile).c_str());
-    return DeleteFileA(lock.c_str()) ? 1 : 0;
+    }
+    // The lock is ours, whatever it says; one that another program holds or that cannot be read
+    // now is removed by a later look.
+    UnheldLock lock;
+    int removed = 0;
+    switch (lock.Open(lockPath)) {
+    case UnheldLock::Says::Gone:
+        break;
+    case UnheldLock::Says::Held:
+    case UnheldLock::Says::Unopenable:
+    case UnheldLock::Says::Unreadable:
+        return 0;
+    default:
+        if (!lock.Remove())
+            return 0;
+        removed = 1;
+        break;
+    }
+    DeleteOpenFileEvenReadOnly(record.Get());
+    return removed;
 }
 
 // A builder's number lock without its message, and its work file, when no builder holds them.
@@ -206,6 +225,47 @@ int RecoverBuilderLeftovers(const char* queueDirectory) {
         return true;
     });
     return recovered;
+}
+
+// The lock of a queued message, when nobody holds it: a stale claim goes, and a fax marked
+// delivered goes with its lock while its name still names the bytes delivered. What cannot be
+// told now stays for a later look; a lock that can be neither used nor cleared is a fault.
+int RecoverMessageLock(const std::string& message, std::vector<LockFault>* faults) {
+    const std::string lockPath = LockFileName(message.c_str());
+    if (!FileExists(lockPath.c_str()))
+        return 0;
+    // A pickup delivery not yet resolved may have put the fax into the pickup already.
+    if (FileExists(PickupRecordName(message).c_str()))
+        return 0;
+    UnheldLock lock;
+    switch (lock.Open(lockPath)) {
+    case UnheldLock::Says::Gone:
+    case UnheldLock::Says::Held:  // a live claim, a builder, or another program reading it
+    case UnheldLock::Says::DeliveredUnrecorded:
+        return 0;
+    case UnheldLock::Says::Unopenable:
+    case UnheldLock::Says::Unreadable:
+        break;
+    case UnheldLock::Says::Stale:
+        // Also a builder's number lock in the moment between its close and its delete, once its
+        // message is in place: it goes as the builder would have removed it, and the builder's
+        // delete by name cannot take a claim made meanwhile (held without delete sharing).
+        if (lock.Remove())
+            return 1;
+        break;
+    case UnheldLock::Says::Delivered: {
+        // Held, or unreadable now: the lock stays and a later look decides.
+        const FileRemoval removal = RemoveFileWithContent(message, lock.DeliveredSize(), lock.DeliveredDigest());
+        if (removal == FileRemoval::Held || removal == FileRemoval::CannotTell)
+            return 0;
+        if (lock.Remove())
+            return 1;
+        break;
+    }
+    }
+    if (faults)
+        faults->push_back({message, lockPath, lock.Error()});
+    return 0;
 }
 
 }  // namespace
@@ -229,7 +289,7 @@ bool HasQueuedFiles(const char* queueDirectory) {
     return any;
 }
 
-int RecoverStaleLocks(const char* queueDirectory) {
+int RecoverStaleLocks(const char* queueDirectory, std::vector<LockFault>* faults) {
     int recovered = 0;
     ForEachFile(queueDirectory, "FXG*.pup", [&](const std::string& record) {
         recovered += RecoverPickupRecord(record);
@@ -237,37 +297,7 @@ int RecoverStaleLocks(const char* queueDirectory) {
     });
     recovered += RecoverBuilderLeftovers(queueDirectory);
     ForEachMessage(queueDirectory, [&](const std::string& message) {
-        const std::string lock = LockFileName(message.c_str());
-        // A lock that a live process holds open cannot be deleted.
-        if (FileExists(lock.c_str()) && !MarkedDelivered(lock) && DeleteFileA(lock.c_str()))
-            ++recovered;
-        return true;
-    });
-    return recovered;
-}
-
-int RemoveDeliveredMessages(const char* queueDirectory) {
-    int removed = 0;
-    ForEachMessage(queueDirectory, [&](const std::string& message) {
-        const std::string lock = LockFileName(message.c_str());
-        // Opened without sharing: a claim a live process holds is not touched, and no other
-        // process takes this lock while the message is looked at.
-        const ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return true;
-        char text[128] = "";
-        DWORD got = 0;
-        ReadFile(file.Get(), text, sizeof text - 1, &got, nullptr);
-        uint64_t size = 0, digest = 0;
-        if (!ParseDeliveredRecord(std::string(text, got), &size, &digest))
-            return true;
-        // Held, or unreadable now: the lock stays and a later flush looks again.
-        const FileRemoval removal = RemoveFileWithContent(message, size, digest);
-        if (removal == FileRemoval::Held || removal == FileRemoval::CannotTell)
-            return true;
-        if (DeleteOpenFile(file.Get()))
-            ++removed;
+        recovered += RecoverMessageLock(message, faults);
         return true;
     });
     // What a removal set aside because it could not delete it is a delivered fax.
@@ -275,7 +305,23 @@ int RemoveDeliveredMessages(const char* queueDirectory) {
         RemoveSetAside(aside);
         return true;
     });
-    return removed;
+    return recovered;
+}
+
+std::optional<LockFault> LockFaultReport::Next(const std::vector<LockFault>& found) {
+    std::map<std::string, Look> looks;
+    std::optional<LockFault> tell;
+    for (const LockFault& fault : found) {
+        const auto known = looks_.find(fault.lock);
+        Look look = known == looks_.end() ? Look::Once : known->second;
+        if (look == Look::Once && known != looks_.end() && !tell) {
+            tell = fault;
+            look = Look::Told;
+        }
+        looks[fault.lock] = look;
+    }
+    looks_ = std::move(looks);  // a lock found clear, or gone, is forgotten
+    return tell;
 }
 
 DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::string* delivered) {
@@ -289,15 +335,16 @@ DWORD MoveIntoPickup(const char* messagePath, const char* pickupDirectory, std::
         }
         if ((error = record.Write(name)) != 0)
             return error;
-        const std::string lock = LockFileName(name);
-        if ((error = CreatePickupLock(lock)) != 0) {
+        const std::string lockPath = LockFileName(name);
+        ScopedKernelHandle lock;
+        if ((error = CreatePickupLock(lockPath, lock)) != 0) {
             if (SameName(error))
                 continue;  // another sender took this number: the next one
             return error;
         }
         record.MarkLocked();
         error = PlaceWhole(messagePath, name);
-        DeleteFileA(lock.c_str());  // ours: made exclusively above
+        ReleaseHeldLock(lock, lockPath);
         if (error == 0) {
             if (delivered)
                 *delivered = name;

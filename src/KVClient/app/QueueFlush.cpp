@@ -24,9 +24,25 @@ constexpr DWORD kRedialPauseMs = 3000;
 
 }  // namespace
 
+bool PaneWnd::RecoverQueueLocks() {
+    std::vector<LockFault> faults;
+    RecoverStaleLocks(QueueDirectory(), &faults);
+    const std::optional<LockFault> fault = lockFaults_.Next(faults);
+    if (!fault)
+        return false;
+    // Its fax cannot go until that is mended: told as a claim the queue refuses is, and the notice
+    // holds the queue until the user answers.
+    OpenDeliveryNotice(fault->message.c_str(), QueueLockNoticeText(fault->lock, fault->error).c_str(),
+                       QueueLockNoticeCaption().c_str());
+    return true;
+}
+
 void PaneWnd::CollectQueuedFiles() {
     QueuedFiles.clear();
-    RemoveDeliveredMessages(QueueDirectory());
+    // A lock that another program read at the start, or left by a client that ended since, is
+    // recovered here; the flush opens every lock anyway to remove the faxes marked delivered.
+    if (RecoverQueueLocks())
+        return;
     for (std::string& file : ListQueuedFiles(QueueDirectory()))
         QueuedFiles.push_back(std::move(file));
 }

@@ -63,6 +63,10 @@ bool ClearReadOnlyOfOpenFile(void* file) {
     return SetFileInformationByHandle(attributes.Get(), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+bool DeleteOpenFileEvenReadOnly(void* file) {
+    return DeleteOpenFile(file) || (ClearReadOnlyOfOpenFile(file) && DeleteOpenFile(file));
+}
+
 uint32_t GetFileSizeOf(const char* path) {
     const ScopedKernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -34,6 +34,9 @@ bool VersionInFolderOfFile(const char* path, FileVersion* version);
 bool DeleteOpenFile(void* file);
 bool RenameOpenFile(void* file, const char* to);
 bool ClearReadOnlyOfOpenFile(void* file);
+// DeleteOpenFile, clearing the read-only attribute when that alone refuses it: for a file whose
+// removal is decided (a fax delivered, a lock nobody uses), whatever a backup or a copy left on it.
+bool DeleteOpenFileEvenReadOnly(void* file);
 
 // Size in bytes (32 bits) of a file opened for reading, sharing reading and writing; 0 when it
 // cannot be opened.

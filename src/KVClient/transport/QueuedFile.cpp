@@ -64,12 +64,6 @@ bool HeadEnded(const std::string& head, size_t from) {
     return head.find("\n\n", from) != std::string::npos || head.find("\n\r\n", from) != std::string::npos;
 }
 
-// A read-only file refuses its delete even through a handle with delete access: a file this
-// removes is a fax delivered, so the attribute goes with it.
-bool DeleteEvenReadOnly(HANDLE file) {
-    return DeleteOpenFile(file) || (ClearReadOnlyOfOpenFile(file) && DeleteOpenFile(file));
-}
-
 // Removes, through a handle of its own, the file path names when isIt finds it is the one; another
 // program's hold without delete sharing is waited for a while, the file checked again each time.
 FileRemoval RemoveChecked(const std::string& path, int attempts, const std::function<FileContent(HANDLE)>& isIt) {
@@ -96,7 +90,7 @@ FileRemoval RemoveChecked(const std::string& path, int attempts, const std::func
         // Moved aside first: while another program has it open, a deleted file keeps its name
         // until that program lets go, and a flush meanwhile would find the fax still queued.
         const bool aside = RenameOpenFile(file.Get(), (path + ".sent").c_str());
-        if (DeleteEvenReadOnly(file.Get()))
+        if (DeleteOpenFileEvenReadOnly(file.Get()))
             return FileRemoval::Removed;
         return aside ? FileRemoval::SetAside : FileRemoval::Held;
     }
@@ -116,7 +110,7 @@ FileRemoval RemoveSetAside(const std::string& path) {
         CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? FileRemoval::NotThisFile : FileRemoval::Held;
-    return DeleteEvenReadOnly(file.Get()) ? FileRemoval::Removed : FileRemoval::Held;
+    return DeleteOpenFileEvenReadOnly(file.Get()) ? FileRemoval::Removed : FileRemoval::Held;
 }
 
 bool QueuedFile::Open(const std::string& path) {

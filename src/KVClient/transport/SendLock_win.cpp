@@ -30,18 +30,22 @@ bool SendLock::Claim(const char* messagePath) {
     return true;
 }
 
+void ReleaseHeldLock(ScopedKernelHandle& lock, const std::string& path) {
+    if (!lock)
+        return;
+    if (DeleteOpenFile(lock.Get())) {
+        RenameOpenFile(lock.Get(), (path + ".gone").c_str());
+        lock.Reset();
+    } else {
+        lock.Reset();
+        DeleteFileA(path.c_str());
+    }
+}
+
 void SendLock::Release() {
     if (!handle_)
         return;
-    // Deleted through the claim's own handle, then moved off its name: a program that reads it
-    // now (with delete sharing) keeps only the moved file, and only until it lets go.
-    if (DeleteOpenFile(handle_.Get())) {
-        RenameOpenFile(handle_.Get(), (path_ + ".gone").c_str());
-        handle_.Reset();
-    } else {
-        handle_.Reset();
-        DeleteFileA(path_.c_str());
-    }
+    ReleaseHeldLock(handle_, path_);
     path_.clear();
 }
 
@@ -73,6 +77,56 @@ bool ParseDeliveredRecord(const std::string& text, uint64_t* size, uint64_t* dig
         return false;
     *size = s;
     *digest = d;
+    return true;
+}
+
+UnheldLock::Says UnheldLock::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    error_ = 0;
+    size_ = digest_ = 0;
+    file_.Reset(CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+    if (!file_) {
+        error_ = GetLastError();
+        // Only a name that names no file says it is gone; a folder out of reach says nothing.
+        if (error_ == ERROR_FILE_NOT_FOUND)
+            return Says::Gone;
+        return error_ == ERROR_SHARING_VIOLATION ? Says::Held : Says::Unopenable;
+    }
+    // Read to its end (a pass-through file system may give less than asked): a record is short.
+    char text[128];
+    DWORD got = 0;
+    for (DWORD read = 1; got < sizeof text && read > 0; got += read) {
+        if (!ReadFile(file_.Get(), text + got, sizeof text - got, &read, nullptr)) {
+            error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
+            Close();
+            return Says::Unreadable;
+        }
+    }
+    const std::string said(text, got);
+    if (said.rfind("Delivered", 0) != 0)
+        return Says::Stale;
+    return ParseDeliveredRecord(said, &size_, &digest_) ? Says::Delivered : Says::DeliveredUnrecorded;
+}
+
+bool UnheldLock::Remove() {
+    if (!file_)
+        return false;
+    FileVersion before, after;
+    if (!DeleteOpenFileEvenReadOnly(file_.Get())) {
+        error_ = GetLastError() ? GetLastError() : ERROR_ACCESS_DENIED;
+        Close();
+        return false;
+    }
+    const bool known = VersionInFolderOfOpenFile(file_.Get(), &before);
+    // Nobody else has it open: the delete is carried out as it closes, unless the file system
+    // refuses it then, which nothing reports but the name still naming the same file.
+    Close();
+    if (known && VersionInFolderOfFile(path_.c_str(), &after) && after == before) {
+        error_ = ERROR_ACCESS_DENIED;
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,52 @@ std::string DeliveredRecord(uint64_t size, uint64_t digest);
 // False for a lock that is not marked delivered or does not say what was delivered.
 bool ParseDeliveredRecord(const std::string& text, uint64_t* size, uint64_t* digest);
 
+// A message's lock looked at by a client that does not send it (the recovery of stale locks, the
+// removal of delivered faxes): the one place that tells what a lock says and what may be done with
+// it. It is opened with no sharing, so only a lock that no process holds is read: a running
+// client's claim and a builder's number lock are held open from their creation to their removal,
+// so a lock nobody holds that is not marked delivered is stale. Whatever cannot be opened or read
+// tells nothing now: it stays, and a later look decides.
+class UnheldLock {
+public:
+    enum class Says {
+        Gone,                 // no file of that name
+        Held,                 // another process has it open (a claim, a builder, a reader)
+        Unopenable,           // refused for another reason (no rights, not a file): Error() says why
+        Unreadable,           // opened, but its read failed: Error() says why
+        Delivered,            // marked delivered, with the size and digest of what was delivered
+        DeliveredUnrecorded,  // marked delivered without them (an earlier client): it stays
+        Stale,                // a claim nobody holds: its client ended without removing it
+    };
+
+    UnheldLock() = default;
+    UnheldLock(const UnheldLock&) = delete;
+    UnheldLock& operator=(const UnheldLock&) = delete;
+
+    // Opens the lock, held until Remove or Close, and reads what it says.
+    Says Open(const std::string& path);
+    uint64_t DeliveredSize() const { return size_; }
+    uint64_t DeliveredDigest() const { return digest_; }
+    // Removes the opened lock through its own handle, its read-only attribute cleared if that alone
+    // refuses it, and lets it go; true once its name names it no more. False, with Error(), when
+    // the platform or the file system refuses the delete: the lock then cannot be cleared.
+    bool Remove();
+    void Close() { file_.Reset(); }
+    DWORD Error() const { return error_; }
+
+private:
+    ScopedKernelHandle file_;
+    std::string path_;
+    DWORD error_ = 0;
+    uint64_t size_ = 0, digest_ = 0;
+};
+
+// Lets go of a lock held with delete access from its creation (a claim, the pickup's lock): deleted
+// through its own handle, then moved off its name (to "<name>.gone"), so its name is free at once
+// and a program that reads it now (with delete sharing) keeps only the moved file, and only until it
+// lets go; deleted by name where the handle cannot do it.
+void ReleaseHeldLock(ScopedKernelHandle& lock, const std::string& path);
+
 // The delivery-failure notice's text and caption for a claim that failed with error.
 std::string QueueLockNoticeText(const std::string& message, DWORD error);
 std::string QueueLockNoticeCaption();

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # A pass-through file system over a backing folder whose reads of chosen files fail (EIO) at and
 # past an offset, as a failing disk does; bytes before the offset read normally. The rules file
-# holds lines "<path below the mount, with /> <offset>" and is read again at every read, so a
-# test changes it while the file system runs. Usage: failing_fs.py BACKING MOUNT RULES
+# holds lines "<path below the mount, with /> <offset>", or "<path> unlink" for a file whose
+# delete the file system refuses (EPERM, also the rename away from its name), and is read again
+# at every read and delete, so a test changes it while the file system runs.
+# Usage: failing_fs.py BACKING MOUNT RULES
 import errno
 import os
 import sys
@@ -18,16 +20,22 @@ class FailingFs(Operations):
     def _full(self, path):
         return os.path.join(self.backing, path.lstrip("/"))
 
-    def _fail_offset(self, path):
+    def _rule(self, path):
         try:
             with open(self.rules) as f:
                 for line in f:
                     parts = line.rsplit(None, 1)
                     if len(parts) == 2 and parts[0] == path:
-                        return int(parts[1])
-        except (OSError, ValueError):
+                        return parts[1]
+        except OSError:
             pass
         return None
+
+    def _fail_offset(self, path):
+        try:
+            return int(self._rule(path))
+        except (TypeError, ValueError):
+            return None
 
     def _call(self, function, *args):
         try:
@@ -60,9 +68,14 @@ class FailingFs(Operations):
         return self._call(os.rmdir, self._full(path))
 
     def unlink(self, path):
+        if self._rule(path) == "unlink":
+            raise FuseOSError(errno.EPERM)
         return self._call(os.unlink, self._full(path))
 
     def rename(self, old, new):
+        # The kernel deletes a file still open by renaming it to a hidden name first.
+        if self._rule(old) == "unlink":
+            raise FuseOSError(errno.EPERM)
         return self._call(os.rename, self._full(old), self._full(new))
 
     def utimens(self, path, times=None):
