@@ -3,7 +3,8 @@
 // or by the Properties command given again. A box the window has open (a prompt, a file dialog, a
 // folder picker, a message box, a box opened from a box) comes in front of it with the keyboard
 // where the box had it, so typing goes on there and Esc closes that box alone; a window with no box
-// keeps the keyboard where the user left it. Real clicks and keys (X events).
+// keeps the keyboard where the user left it. A box closed gives the keyboard back to the button that
+// opened it. Real clicks and keys (X events).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,11 +44,15 @@ enum class Open {
 // How the window is brought to the front.
 enum class Front { TrayDoubleClick, SecondStartWithFile, SecondStart, PropertiesAgain };
 
+// How the user ends the box: Esc, or Enter on what was typed into it.
+enum class End { Escape, Enter };
+
 struct Case {
     const char* name;
     Window window;
     Open open;
     Front front;
+    End end = End::Escape;
 };
 
 // The root window under the middle of the window: the one the user sees there.
@@ -154,7 +159,8 @@ private:
         }
         case Open::EmailPrompt:
         case Open::EmailRefusal:
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_EMAIL_RECIPIENT)));
+            opener_ = editor_.Control(IDC_EMAIL_RECIPIENT);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             prompt_ = WaitForOtherDialog(client_.Pid(), {host_});
             ASSERT_NE(nullptr, prompt_);
             ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(prompt_) == GetDlgItem(prompt_, kEmailText); }));
@@ -168,11 +174,13 @@ private:
             break;
         case Open::AttachmentFiles:
             ASSERT_TRUE(editor_.ShowPage(kAttachmentsNode, IDC_ATTACHMENT_BROWSE));
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_ATTACHMENT_BROWSE)));
+            opener_ = editor_.Control(IDC_ATTACHMENT_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             break;
         case Open::SourceFiles:
-            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(wizard_.Page(), IDC_BC_BROWSE)));
+            opener_ = GetDlgItem(wizard_.Page(), IDC_BC_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             break;
         case Open::ServerRefusal:
@@ -184,7 +192,8 @@ private:
             break;
         case Open::PickupFolder:
             ASSERT_TRUE(editor_.ShowPage(kServerNode, IDC_SRV_BROWSE));
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_SRV_BROWSE)));
+            opener_ = editor_.Control(IDC_SRV_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             focusTakesText_ = false;  // the keyboard is in its folder tree
             break;
@@ -222,12 +231,13 @@ private:
             << "typing goes on there: \"" << TextOf(field) << "\"";
     }
 
-    // Esc closes the box alone: the window (and the prompt under a box opened from it) stays, with
-    // what the user had put into it.
+    // Esc (or Enter) closes the box alone: the window (and the prompt under a box opened from it)
+    // stays, with what the user had put into it, and the keyboard is back on the button that
+    // opened the box.
     void CloseTheBox() {
         HWND box = front_;
-        ASSERT_TRUE(testenv::PressKeys("Escape"));
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "Esc closes the box";
+        ASSERT_TRUE(testenv::PressKeys(c_.end == End::Escape ? "Escape" : "Return"));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "the key closes the box";
         Settle(host_);
         Sleep(500);
         Settle(host_);
@@ -239,11 +249,20 @@ private:
             EXPECT_TRUE(WaitUntil([&] { return !IsWindow(prompt_); }, 10000)) << "a second Esc closes the prompt";
             Settle(host_);
             Sleep(500);
+            Settle(host_);
             EXPECT_TRUE(IsWindow(host_) && IsWindowVisible(host_)) << "and the composer stays";
         }
+        if (opener_) {
+            EXPECT_EQ(host_, testenv::ActiveOfThreadOf(host_)) << "the window is active again";
+            EXPECT_EQ(opener_, testenv::FocusOfThreadOf(host_))
+                << "the keyboard is back on the button that opened the box (" << Describe(opener_) << "), not on "
+                << Describe(testenv::FocusOfThreadOf(host_));
+        }
         if (c_.window == Window::Composer) {
+            // Enter in the e-mail prompt lists its address beside the recipient typed first.
+            const size_t listed = c_.open == Open::EmailPrompt && c_.end == End::Enter ? 2 : 1;
             ASSERT_TRUE(editor_.ShowPage(kRecipientsNode, IDC_RECIPIENT_LIST));
-            EXPECT_EQ(1u, editor_.ListEntries(IDC_RECIPIENT_LIST).size()) << "the listed recipient is kept";
+            EXPECT_EQ(listed, editor_.ListEntries(IDC_RECIPIENT_LIST).size()) << "the listed recipient is kept";
             EXPECT_TRUE(FileNames(world_.queue, "*.MSG").empty());
             EXPECT_TRUE(FileNames(world_.pickup, "*.MSG").empty());
         }
@@ -256,6 +275,7 @@ private:
     EditorWindow editor_;
     wizardtest::WizardDriver wizard_;
     HWND host_ = nullptr, prompt_ = nullptr, front_ = nullptr;
+    HWND opener_ = nullptr;  // the button whose click opened the box
     bool focusTakesText_ = true;
 };
 
@@ -302,5 +322,17 @@ TEST(BringingToFront, AWindowKeepsTheKeyboardWhereTheUserLeftIt) {
     });
 }
 
-}  // namespace
+// A box ended with Enter, after the user went to another program and came back to it, gives the
+// keyboard back to the button that opened it (the cases above end theirs with Esc).
+TEST(BringingToFront, AClosedBoxGivesTheKeyboardBackToTheButtonThatOpenedIt) {
+    RunCases({
+        {"the e-mail prompt, Enter on an address", Window::Composer, Open::EmailPrompt, Front::TrayDoubleClick,
+         End::Enter},
+        {"the attachments' file dialog, Enter on a name", Window::Composer, Open::AttachmentFiles,
+         Front::TrayDoubleClick, End::Enter},
+        {"the settings editor's folder picker, Enter", Window::Settings, Open::PickupFolder, Front::PropertiesAgain,
+         End::Enter},
+    });
+}
 
+}  // namespace
