@@ -1,13 +1,15 @@
 // A window of the client brought to the front while the user works in another program: by a
 // double click on the tray icon, by a second start (with a file to hand over, or none: a new fax),
 // or by the Properties command given again. A box the window has open (a prompt, a file dialog, a
-// folder picker, a message box, a box opened from a box) comes in front of it with the keyboard
-// where the box had it, so typing goes on there and Esc closes that box alone; a window with no box
-// keeps the keyboard where the user left it. A box closed gives the keyboard back to the button that
-// opened it. Real clicks and keys (X events).
+// folder picker, a message box, a box opened from a box, the scan's options and page prompt) is
+// the window's: it comes in front of it with the keyboard where the box had it, so typing goes on
+// there and Esc closes that box alone; a window with no box keeps the keyboard where the user left
+// it. A box closed gives the keyboard back to the button that opened it. Real clicks and keys (X
+// events).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "KVClient/res/ids_settings.h"
 #include "app/EditorWindow.h"
 #include "broadcast/WizardDriver.h"
+#include "scan/ScanTestSupport.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -26,7 +29,7 @@ using testenv::TempDir;
 namespace {
 
 constexpr int kEmailText = 3501;  // the e-mail prompt's address field
-constexpr int kRecipientsNode = 1, kAttachmentsNode = 5, kServerNode = 2;
+constexpr int kRecipientsNode = 1, kScanningNode = 4, kAttachmentsNode = 5, kServerNode = 2;
 
 enum class Window { Composer, Wizard, Settings };
 
@@ -39,6 +42,8 @@ enum class Open {
     SourceFiles,      // the wizard's file dialog (the source page's browse button)
     ServerRefusal,    // the settings editor's box about an empty mail server
     PickupFolder,     // the settings editor's folder picker (the pickup folder's browse button)
+    ScanOptions,      // the composer's scan options (the scanning page's acquire button, no quick scan)
+    PagePrompt,       // the scan's prompt for the page, after OK in its options
 };
 
 // How the window is brought to the front.
@@ -91,7 +96,17 @@ public:
 
     void Run() {
         world_.WriteIni(world_.pickup);
-        ASSERT_TRUE(client_.Start(world_));
+        std::vector<std::string> environment;
+        if (c_.open == Open::ScanOptions || c_.open == Open::PagePrompt) {
+            // The tests' TWAIN source, through the image library beside the program.
+            ASSERT_TRUE(world_.InstallBuilt(imagelib::kFileName));
+            world_.Set("FaxParms", "QuickScan", "No");
+            world_.Set("FaxParms", "UseADF", "No");
+            source_ = std::make_unique<scantest::SourceSetup>(
+                sourceDir_.Path(), std::vector<std::string>{"Pages=1", "Image1=" + scantest::Fixture("page_bw.bmp")});
+            environment.push_back(source_->Environment());
+        }
+        ASSERT_TRUE(client_.Start(world_, "", environment));
         ASSERT_NE(nullptr, client_.WaitForPane());
         Settle(client_.Pane());
         OpenWindow();
@@ -197,6 +212,26 @@ private:
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             focusTakesText_ = false;  // the keyboard is in its folder tree
             break;
+        case Open::ScanOptions:
+        case Open::PagePrompt: {
+            ASSERT_TRUE(editor_.ShowPage(kScanningNode, IDC_SCAN_ACQUIRE));
+            opener_ = editor_.Control(IDC_SCAN_ACQUIRE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
+            HWND options = WaitForDialog(client_.Pid(), testenv::Cp932(scantest::kOptionsCaption), 30000);
+            ASSERT_NE(nullptr, options) << "the scan options open";
+            front_ = options;
+            if (c_.open == Open::PagePrompt) {
+                ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(options) == options; }));
+                ASSERT_TRUE(testenv::PressKeysOver(options, "Return"));
+                front_ = WaitForDialog(client_.Pid(), testenv::Cp932(scantest::kPromptCaption), 30000);
+                ASSERT_NE(nullptr, front_) << "the page prompt opens";
+            }
+            // The box is the composer's: it keeps the composer from the keyboard while it is open.
+            EXPECT_EQ(host_, GetWindow(front_, GW_OWNER)) << "owned by the composer";
+            EXPECT_FALSE(IsWindowEnabled(host_)) << "the composer waits for the box";
+            focusTakesText_ = false;  // a list, a button
+            break;
+        }
         }
         ASSERT_NE(nullptr, front_) << "the box opens";
         ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(front_) == front_; })) << "in front";
@@ -274,6 +309,8 @@ private:
     ClientProcess client_;
     EditorWindow editor_;
     wizardtest::WizardDriver wizard_;
+    TempDir sourceDir_;
+    std::unique_ptr<scantest::SourceSetup> source_;
     HWND host_ = nullptr, prompt_ = nullptr, front_ = nullptr;
     HWND opener_ = nullptr;  // the button whose click opened the box
     bool focusTakesText_ = true;
@@ -296,6 +333,18 @@ TEST(BringingToFront, TheComposersBoxComesInFrontWithItsKeyboard) {
         {"the prompt's own box, a double click on the tray icon", Window::Composer, Open::EmailRefusal,
          Front::TrayDoubleClick},
         {"the attachments' file dialog, a double click on the tray icon", Window::Composer, Open::AttachmentFiles,
+         Front::TrayDoubleClick},
+    });
+}
+
+// The scan's boxes are the composer's: it waits while they are open, and they come in front of it.
+TEST(BringingToFront, TheComposersScanBoxesAreItsOwnAndComeInFrontWithIt) {
+    RunCases({
+        {"the scan options, a double click on the tray icon", Window::Composer, Open::ScanOptions,
+         Front::TrayDoubleClick},
+        {"the scan options, a second start with a file", Window::Composer, Open::ScanOptions,
+         Front::SecondStartWithFile},
+        {"the scan's page prompt, a double click on the tray icon", Window::Composer, Open::PagePrompt,
          Front::TrayDoubleClick},
     });
 }
