@@ -354,6 +354,8 @@ TEST(BringingToFront, TheWizardsAndTheSettingsEditorsBoxesComeInFrontWithTheirKe
         {"the wizard's file dialog, a double click on the tray icon", Window::Wizard, Open::SourceFiles,
          Front::TrayDoubleClick},
         {"the wizard's file dialog, a second start: a new fax", Window::Wizard, Open::SourceFiles, Front::SecondStart},
+        {"the wizard's file dialog, a second start with a file", Window::Wizard, Open::SourceFiles,
+         Front::SecondStartWithFile},
         {"the settings editor's box, Properties again", Window::Settings, Open::ServerRefusal, Front::PropertiesAgain},
         {"the settings editor's folder picker, Properties again", Window::Settings, Open::PickupFolder,
          Front::PropertiesAgain},
@@ -367,6 +369,8 @@ TEST(BringingToFront, AWindowKeepsTheKeyboardWhereTheUserLeftIt) {
         {"the composer's subject, a second start: a new fax", Window::Composer, Open::Field, Front::SecondStart},
         {"the wizard's source path, a double click on the tray icon", Window::Wizard, Open::Field,
          Front::TrayDoubleClick},
+        {"the wizard's source path, a second start with a file", Window::Wizard, Open::Field,
+         Front::SecondStartWithFile},
         {"the settings editor's name, Properties again", Window::Settings, Open::Field, Front::PropertiesAgain},
     });
 }
