@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "owl/GdiHandles.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
@@ -368,6 +370,8 @@ bool OtherProgramWindow::Click() const {
                 continue;
             return testenv::ClickAt(x, y) && WaitUntil([&] { return GetForegroundWindow() == window_; }, 10000);
         }
+    ADD_FAILURE() << "no point of the other program's window to click: " << r.left << "," << r.top << " to "
+                  << r.right << "," << r.bottom << (IsIconic(window_) ? ", minimised" : "");
     return false;
 }
 
