@@ -71,6 +71,7 @@ int TDialog::Execute() {
     result_ = IDCANCEL;
     TWindow* parent = GetParentObject();
     HWND owner = parent && parent->GetHandle() ? GetAncestor(parent->GetHandle(), GA_ROOT) : nullptr;
+    const TFocusReturn focusReturn(owner);
     if (owner && ::IsWindowEnabled(owner)) {
         ::EnableWindow(owner, FALSE);
         disabledOwner_ = owner;

@@ -17,7 +17,8 @@ public:
     bool Create() override;
     // Modal: creates the dialog, disables the owner's top-level window, runs until the dialog ends
     // and returns its result: IDOK, IDCANCEL, the value given to Destroy or CloseWindow, -1 when the
-    // window could not be made.
+    // window could not be made. The owner's control that had the keyboard has it again
+    // (TFocusReturn).
     virtual int Execute();
 
     // A caption set before the window existed replaces the template's; then the window's set-up.

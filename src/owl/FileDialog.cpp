@@ -28,6 +28,7 @@ int TFileOpenDialog::Execute() {
     ofn.lpstrDefExt = data_.DefExt.empty() ? nullptr : data_.DefExt.c_str();
     ofn.lpstrTitle = data_.Title.empty() ? nullptr : data_.Title.c_str();
     ofn.Flags = data_.Flags;
+    const TFocusReturn focusReturn(ofn.hwndOwner);
     if (!GetOpenFileNameA(&ofn)) {
         error_ = CommDlgExtendedError();
         return IDCANCEL;

@@ -28,7 +28,8 @@ class TWindow;
 class TFileOpenDialog {
 public:
     TFileOpenDialog(TWindow* parent, TOpenSaveData& data);
-    // IDOK when the user chose a file (the record holds it), IDCANCEL otherwise.
+    // IDOK when the user chose a file (the record holds it), IDCANCEL otherwise. The parent's
+    // control that had the keyboard has it again (TFocusReturn).
     int Execute();
     // The system's error of the last run, 0 for a plain cancel.
     DWORD GetError() const { return error_; }

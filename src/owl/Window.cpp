@@ -697,4 +697,18 @@ void TWindow::SetIcon(HICON icon, bool smallIcon) {
     SendMessage(WM_SETICON, smallIcon ? ICON_SMALL : ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
+TFocusReturn::TFocusReturn(HWND owner) {
+    root_ = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    HWND focus = GetFocus();
+    if (root_ && focus && (focus == root_ || IsChild(root_, focus)))
+        focus_ = focus;
+}
+
+TFocusReturn::~TFocusReturn() {
+    if (!focus_ || !IsWindow(focus_) || GetActiveWindow() != root_ || GetFocus() == focus_)
+        return;
+    if (IsWindowVisible(focus_) && IsWindowEnabled(focus_))
+        SetFocus(focus_);
+}
+
 }  // namespace OWL

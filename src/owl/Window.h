@@ -246,4 +246,23 @@ bool RegisterWindowClass();
 // message loop deletes them after the message it dispatched.
 void DeleteCondemned();
 
+// For a modal box's run: the keyboard focus of the window the box is opened for, given back to the
+// control that had it once the box has gone, as Windows dialogs do. The platform takes the focus
+// from the window it disables for the box, and that window, active again, would put it on its first
+// control (an editor's page tree) instead of the button that opened the box. Nothing is given back
+// to a window that is not the active one when the box has gone, nor to a control that is gone,
+// hidden or disabled.
+class TFocusReturn {
+public:
+    // owner: the box's owner, or any window inside it; null gives nothing back.
+    explicit TFocusReturn(HWND owner);
+    ~TFocusReturn();
+    TFocusReturn(const TFocusReturn&) = delete;
+    TFocusReturn& operator=(const TFocusReturn&) = delete;
+
+private:
+    HWND root_ = nullptr;
+    HWND focus_ = nullptr;
+};
+
 }  // namespace OWL

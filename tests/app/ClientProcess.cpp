@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "owl/GdiHandles.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
@@ -330,8 +332,12 @@ OtherProgramWindow::OtherProgramWindow() {
     ScopedKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     thread_ = std::thread([this, event = ready.Get()] {
         threadId_ = GetCurrentThreadId();
-        window_ = CreateWindowExA(0, "STATIC", "another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500,
-                                  350, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        // Not sizable: a sizable window is made no larger than the screen this process sees, and
+        // Wine, while programs of the prefix start and end, can leave a process seeing a screen of
+        // 0 x 0 for a while (seen: the window came up at its smallest size, 112 x 27, with no
+        // point to click).
+        window_ = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                  200, 150, 500, 350, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         SetEvent(event);
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -364,6 +370,8 @@ bool OtherProgramWindow::Click() const {
                 continue;
             return testenv::ClickAt(x, y) && WaitUntil([&] { return GetForegroundWindow() == window_; }, 10000);
         }
+    ADD_FAILURE() << "no point of the other program's window to click: " << r.left << "," << r.top << " to "
+                  << r.right << "," << r.bottom << (IsIconic(window_) ? ", minimised" : "");
     return false;
 }
 

@@ -1,12 +1,15 @@
 // A window of the client brought to the front while the user works in another program: by a
 // double click on the tray icon, by a second start (with a file to hand over, or none: a new fax),
 // or by the Properties command given again. A box the window has open (a prompt, a file dialog, a
-// folder picker, a message box, a box opened from a box) comes in front of it with the keyboard
-// where the box had it, so typing goes on there and Esc closes that box alone; a window with no box
-// keeps the keyboard where the user left it. Real clicks and keys (X events).
+// folder picker, a message box, a box opened from a box, the scan's options and page prompt) is
+// the window's: it comes in front of it with the keyboard where the box had it, so typing goes on
+// there and Esc closes that box alone; a window with no box keeps the keyboard where the user left
+// it. A box closed gives the keyboard back to the button that opened it. Real clicks and keys (X
+// events).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "KVClient/res/ids_settings.h"
 #include "app/EditorWindow.h"
 #include "broadcast/WizardDriver.h"
+#include "scan/ScanTestSupport.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestWindow.h"
@@ -25,7 +29,7 @@ using testenv::TempDir;
 namespace {
 
 constexpr int kEmailText = 3501;  // the e-mail prompt's address field
-constexpr int kRecipientsNode = 1, kAttachmentsNode = 5, kServerNode = 2;
+constexpr int kRecipientsNode = 1, kScanningNode = 4, kAttachmentsNode = 5, kServerNode = 2;
 
 enum class Window { Composer, Wizard, Settings };
 
@@ -38,16 +42,22 @@ enum class Open {
     SourceFiles,      // the wizard's file dialog (the source page's browse button)
     ServerRefusal,    // the settings editor's box about an empty mail server
     PickupFolder,     // the settings editor's folder picker (the pickup folder's browse button)
+    ScanOptions,      // the composer's scan options (the scanning page's acquire button, no quick scan)
+    PagePrompt,       // the scan's prompt for the page, after OK in its options
 };
 
 // How the window is brought to the front.
 enum class Front { TrayDoubleClick, SecondStartWithFile, SecondStart, PropertiesAgain };
+
+// How the user ends the box: Esc, or Enter on what was typed into it.
+enum class End { Escape, Enter };
 
 struct Case {
     const char* name;
     Window window;
     Open open;
     Front front;
+    End end = End::Escape;
 };
 
 // The root window under the middle of the window: the one the user sees there.
@@ -86,7 +96,17 @@ public:
 
     void Run() {
         world_.WriteIni(world_.pickup);
-        ASSERT_TRUE(client_.Start(world_));
+        std::vector<std::string> environment;
+        if (c_.open == Open::ScanOptions || c_.open == Open::PagePrompt) {
+            // The tests' TWAIN source, through the image library beside the program.
+            ASSERT_TRUE(world_.InstallBuilt(imagelib::kFileName));
+            world_.Set("FaxParms", "QuickScan", "No");
+            world_.Set("FaxParms", "UseADF", "No");
+            source_ = std::make_unique<scantest::SourceSetup>(
+                sourceDir_.Path(), std::vector<std::string>{"Pages=1", "Image1=" + scantest::Fixture("page_bw.bmp")});
+            environment.push_back(source_->Environment());
+        }
+        ASSERT_TRUE(client_.Start(world_, "", environment));
         ASSERT_NE(nullptr, client_.WaitForPane());
         Settle(client_.Pane());
         OpenWindow();
@@ -154,7 +174,8 @@ private:
         }
         case Open::EmailPrompt:
         case Open::EmailRefusal:
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_EMAIL_RECIPIENT)));
+            opener_ = editor_.Control(IDC_EMAIL_RECIPIENT);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             prompt_ = WaitForOtherDialog(client_.Pid(), {host_});
             ASSERT_NE(nullptr, prompt_);
             ASSERT_TRUE(WaitUntil([&] { return testenv::FocusOfThreadOf(prompt_) == GetDlgItem(prompt_, kEmailText); }));
@@ -168,11 +189,13 @@ private:
             break;
         case Open::AttachmentFiles:
             ASSERT_TRUE(editor_.ShowPage(kAttachmentsNode, IDC_ATTACHMENT_BROWSE));
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_ATTACHMENT_BROWSE)));
+            opener_ = editor_.Control(IDC_ATTACHMENT_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             break;
         case Open::SourceFiles:
-            ASSERT_TRUE(testenv::ClickWindow(GetDlgItem(wizard_.Page(), IDC_BC_BROWSE)));
+            opener_ = GetDlgItem(wizard_.Page(), IDC_BC_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             break;
         case Open::ServerRefusal:
@@ -184,10 +207,31 @@ private:
             break;
         case Open::PickupFolder:
             ASSERT_TRUE(editor_.ShowPage(kServerNode, IDC_SRV_BROWSE));
-            ASSERT_TRUE(testenv::ClickWindow(editor_.Control(IDC_SRV_BROWSE)));
+            opener_ = editor_.Control(IDC_SRV_BROWSE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
             front_ = WaitForOtherDialog(client_.Pid(), {host_});
             focusTakesText_ = false;  // the keyboard is in its folder tree
             break;
+        case Open::ScanOptions:
+        case Open::PagePrompt: {
+            ASSERT_TRUE(editor_.ShowPage(kScanningNode, IDC_SCAN_ACQUIRE));
+            opener_ = editor_.Control(IDC_SCAN_ACQUIRE);
+            ASSERT_TRUE(testenv::ClickWindow(opener_));
+            HWND options = WaitForDialog(client_.Pid(), testenv::Cp932(scantest::kOptionsCaption), 30000);
+            ASSERT_NE(nullptr, options) << "the scan options open";
+            front_ = options;
+            if (c_.open == Open::PagePrompt) {
+                ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(options) == options; }));
+                ASSERT_TRUE(testenv::PressKeysOver(options, "Return"));
+                front_ = WaitForDialog(client_.Pid(), testenv::Cp932(scantest::kPromptCaption), 30000);
+                ASSERT_NE(nullptr, front_) << "the page prompt opens";
+            }
+            // The box is the composer's: it keeps the composer from the keyboard while it is open.
+            EXPECT_EQ(host_, GetWindow(front_, GW_OWNER)) << "owned by the composer";
+            EXPECT_FALSE(IsWindowEnabled(host_)) << "the composer waits for the box";
+            focusTakesText_ = false;  // a list, a button
+            break;
+        }
         }
         ASSERT_NE(nullptr, front_) << "the box opens";
         ASSERT_TRUE(WaitUntil([&] { return testenv::ActiveOfThreadOf(front_) == front_; })) << "in front";
@@ -222,12 +266,13 @@ private:
             << "typing goes on there: \"" << TextOf(field) << "\"";
     }
 
-    // Esc closes the box alone: the window (and the prompt under a box opened from it) stays, with
-    // what the user had put into it.
+    // Esc (or Enter) closes the box alone: the window (and the prompt under a box opened from it)
+    // stays, with what the user had put into it, and the keyboard is back on the button that
+    // opened the box.
     void CloseTheBox() {
         HWND box = front_;
-        ASSERT_TRUE(testenv::PressKeys("Escape"));
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "Esc closes the box";
+        ASSERT_TRUE(testenv::PressKeys(c_.end == End::Escape ? "Escape" : "Return"));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000)) << "the key closes the box";
         Settle(host_);
         Sleep(500);
         Settle(host_);
@@ -239,11 +284,20 @@ private:
             EXPECT_TRUE(WaitUntil([&] { return !IsWindow(prompt_); }, 10000)) << "a second Esc closes the prompt";
             Settle(host_);
             Sleep(500);
+            Settle(host_);
             EXPECT_TRUE(IsWindow(host_) && IsWindowVisible(host_)) << "and the composer stays";
         }
+        if (opener_) {
+            EXPECT_EQ(host_, testenv::ActiveOfThreadOf(host_)) << "the window is active again";
+            EXPECT_EQ(opener_, testenv::FocusOfThreadOf(host_))
+                << "the keyboard is back on the button that opened the box (" << Describe(opener_) << "), not on "
+                << Describe(testenv::FocusOfThreadOf(host_));
+        }
         if (c_.window == Window::Composer) {
+            // Enter in the e-mail prompt lists its address beside the recipient typed first.
+            const size_t listed = c_.open == Open::EmailPrompt && c_.end == End::Enter ? 2 : 1;
             ASSERT_TRUE(editor_.ShowPage(kRecipientsNode, IDC_RECIPIENT_LIST));
-            EXPECT_EQ(1u, editor_.ListEntries(IDC_RECIPIENT_LIST).size()) << "the listed recipient is kept";
+            EXPECT_EQ(listed, editor_.ListEntries(IDC_RECIPIENT_LIST).size()) << "the listed recipient is kept";
             EXPECT_TRUE(FileNames(world_.queue, "*.MSG").empty());
             EXPECT_TRUE(FileNames(world_.pickup, "*.MSG").empty());
         }
@@ -255,7 +309,10 @@ private:
     ClientProcess client_;
     EditorWindow editor_;
     wizardtest::WizardDriver wizard_;
+    TempDir sourceDir_;
+    std::unique_ptr<scantest::SourceSetup> source_;
     HWND host_ = nullptr, prompt_ = nullptr, front_ = nullptr;
+    HWND opener_ = nullptr;  // the button whose click opened the box
     bool focusTakesText_ = true;
 };
 
@@ -280,11 +337,25 @@ TEST(BringingToFront, TheComposersBoxComesInFrontWithItsKeyboard) {
     });
 }
 
+// The scan's boxes are the composer's: it waits while they are open, and they come in front of it.
+TEST(BringingToFront, TheComposersScanBoxesAreItsOwnAndComeInFrontWithIt) {
+    RunCases({
+        {"the scan options, a double click on the tray icon", Window::Composer, Open::ScanOptions,
+         Front::TrayDoubleClick},
+        {"the scan options, a second start with a file", Window::Composer, Open::ScanOptions,
+         Front::SecondStartWithFile},
+        {"the scan's page prompt, a double click on the tray icon", Window::Composer, Open::PagePrompt,
+         Front::TrayDoubleClick},
+    });
+}
+
 TEST(BringingToFront, TheWizardsAndTheSettingsEditorsBoxesComeInFrontWithTheirKeyboard) {
     RunCases({
         {"the wizard's file dialog, a double click on the tray icon", Window::Wizard, Open::SourceFiles,
          Front::TrayDoubleClick},
         {"the wizard's file dialog, a second start: a new fax", Window::Wizard, Open::SourceFiles, Front::SecondStart},
+        {"the wizard's file dialog, a second start with a file", Window::Wizard, Open::SourceFiles,
+         Front::SecondStartWithFile},
         {"the settings editor's box, Properties again", Window::Settings, Open::ServerRefusal, Front::PropertiesAgain},
         {"the settings editor's folder picker, Properties again", Window::Settings, Open::PickupFolder,
          Front::PropertiesAgain},
@@ -298,9 +369,23 @@ TEST(BringingToFront, AWindowKeepsTheKeyboardWhereTheUserLeftIt) {
         {"the composer's subject, a second start: a new fax", Window::Composer, Open::Field, Front::SecondStart},
         {"the wizard's source path, a double click on the tray icon", Window::Wizard, Open::Field,
          Front::TrayDoubleClick},
+        {"the wizard's source path, a second start with a file", Window::Wizard, Open::Field,
+         Front::SecondStartWithFile},
         {"the settings editor's name, Properties again", Window::Settings, Open::Field, Front::PropertiesAgain},
     });
 }
 
-}  // namespace
+// A box ended with Enter, after the user went to another program and came back to it, gives the
+// keyboard back to the button that opened it (the cases above end theirs with Esc).
+TEST(BringingToFront, AClosedBoxGivesTheKeyboardBackToTheButtonThatOpenedIt) {
+    RunCases({
+        {"the e-mail prompt, Enter on an address", Window::Composer, Open::EmailPrompt, Front::TrayDoubleClick,
+         End::Enter},
+        {"the attachments' file dialog, Enter on a name", Window::Composer, Open::AttachmentFiles,
+         Front::TrayDoubleClick, End::Enter},
+        {"the settings editor's folder picker, Enter", Window::Settings, Open::PickupFolder, Front::PropertiesAgain,
+         End::Enter},
+    });
+}
 
+}  // namespace

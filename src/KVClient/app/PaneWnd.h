@@ -79,10 +79,12 @@ public:
 
     // Scanning (PaneWnd_scan.cpp). Scan: true when the last acquisition reported success; its
     // pages are in StartFiles after the files that waited there, and TakeScanPages hands them
-    // out (taking them out of StartFiles).
-    bool Scan(bool quick);
+    // out (taking them out of StartFiles). asker: the window that asks (the composer's page),
+    // whose window owns the options, the page prompts and the source choice; null where nothing
+    // asked (the tray's scan to file), and the working window owns them.
+    bool Scan(bool quick, HWND asker);
     std::vector<std::string> TakeScanPages();
-    int SelectTwainSource();
+    int SelectTwainSource(HWND asker);
 
     DECLARE_RESPONSE_TABLE(PaneWnd);
 

@@ -50,12 +50,12 @@ public:
     bool ScannerAvailable() override {
         return ImageLibrary::Program().SourceAvailable(MainPane ? MainPane->GetHandle() : nullptr);
     }
-    void SelectScannerSource() override {
+    void SelectScannerSource(HWND asker) override {
         if (MainPane)
-            MainPane->SelectTwainSource();
+            MainPane->SelectTwainSource(asker);
     }
-    bool Scan(bool quick) override {
-        const bool scanned = MainPane && MainPane->Scan(quick);
+    bool Scan(bool quick, HWND asker) override {
+        const bool scanned = MainPane && MainPane->Scan(quick, asker);
         // The scan's windows are the working window's: when the last of them closes, the
         // composer that asked for the scan need not be in front again (after the scanner's error
         // box the desktop was), and what the user types next would reach no window of ours.

@@ -62,8 +62,14 @@ LRESULT PaneWnd::EvCopyData(WPARAM, LPARAM lParam) {
 
 void PaneWnd::CmFilesReceived() {
     // The files wait in StartFiles while the wizard runs or its list file is written, and while
-    // attachments print.
-    if (BroadcastWizard || BroadcastListBeingWritten || PrintingAttachments())
+    // attachments print. The open wizard comes forward with its box, as for a start without files:
+    // the user who started the client again looks for a window of it, and would otherwise type
+    // into the program left in front.
+    if (BroadcastWizard) {
+        BringToFront(BroadcastWizard);
+        return;
+    }
+    if (BroadcastListBeingWritten || PrintingAttachments())
         return;
     PostMessage(WM_COMMAND, CM_NEW_FAX);
     PostMessage(WM_COMMAND, CM_SHOW_ATTACHMENTS);

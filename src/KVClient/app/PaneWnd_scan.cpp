@@ -20,13 +20,17 @@
 
 namespace {
 
-// The working window's answers to the scan's questions.
+// The working window's answers to the scan's questions, in boxes of the window that asked for the
+// scan: owned by it, they disable it while they are open, come in front with it and take its Esc.
+// A box of the hidden working window left the composer enabled over it, and one Esc there ended
+// the composer and its fax.
 class PaneScanUi : public ScanUi {
 public:
-    explicit PaneScanUi(PaneWnd& pane) : pane_(pane) {}
+    // asker: the window that asked (null: nothing did, and the working window owns the boxes).
+    PaneScanUi(PaneWnd& pane, HWND asker) : pane_(pane), asker_(OWL::TWindow::FromHandle(asker)) {}
 
     bool AskOptions(ScanningParmsData& record) override {
-        ScanningParms dialog(&pane_, &record, IDD_SCANNING_PARMS);
+        ScanningParms dialog(&Owner(), &record, IDD_SCANNING_PARMS);
         ModalRun run;
         return dialog.Execute() == IDOK;
     }
@@ -36,7 +40,7 @@ public:
         char caption[128];
         FormatResString(prompt, sizeof prompt, IDS_SCAN_PLACE_PAGE, page);
         CopyCut(caption, LoadResString(IDS_SCAN_PLACE_PAGE_CAPTION));
-        InputDialog dialog(&pane_, caption, prompt, InputDialog::kPagePromptTemplate);
+        InputDialog dialog(&Owner(), caption, prompt, InputDialog::kPagePromptTemplate);
         ModalRun run;
         return dialog.Execute() != IDCANCEL;
     }
@@ -47,7 +51,7 @@ public:
         // activates that window. Owned by the hidden frame it could lie under the composer, and its
         // end handed the activation to the window under it, another program's (the tray's), which
         // then took the keyboard from the composer.
-        OWL::TWindow* about = OWL::TWindow::FromHandle(OpenWindowOfThread());
+        OWL::TWindow* about = asker_ ? asker_ : OWL::TWindow::FromHandle(OpenWindowOfThread());
         note_ = std::make_unique<MessageWnd2>(about ? about : &pane_, IDD_MESSAGEWND2);
         if (note_->Create())
             note_->SetText(LoadResString(IDS_QUICK_SCAN_NOTE));
@@ -63,7 +67,10 @@ public:
     }
 
 private:
+    OWL::TWindow& Owner() const { return asker_ ? *asker_ : pane_; }
+
     PaneWnd& pane_;
+    OWL::TWindow* asker_;
     std::unique_ptr<MessageWnd2> note_;
 };
 
@@ -71,7 +78,7 @@ bool QuickScanSetting() { return SettingsStore::Instance().GetBool("FaxParms", "
 
 }  // namespace
 
-bool PaneWnd::Scan(bool quick) {
+bool PaneWnd::Scan(bool quick, HWND asker) {
     if (scanning_)
         return false;
     ScanRunningScope running;
@@ -84,7 +91,7 @@ bool PaneWnd::Scan(bool quick) {
     // StartFiles, and the pages join them after.
     scanPages_.clear();
     const bool feeder = SettingsStore::Instance().GetBool("FaxParms", "UseADF", "No");
-    PaneScanUi ui(*this);
+    PaneScanUi ui(*this, asker);
     const bool ok = RunScan(ImageLibrary::Program(), GetHandle(), quick, feeder, ui);
     StartFiles.insert(StartFiles.end(), scanPages_.begin(), scanPages_.end());
     return ok;
@@ -104,9 +111,11 @@ std::vector<std::string> PaneWnd::TakeScanPages() {
     return pages;
 }
 
-int PaneWnd::SelectTwainSource() {
+int PaneWnd::SelectTwainSource(HWND asker) {
     ModalRun run;
-    return ImageLibrary::Program().SelectSource(GetHandle());
+    HWND owner = asker ? GetAncestor(asker, GA_ROOT) : GetHandle();
+    const OWL::TFocusReturn focusReturn(owner);
+    return ImageLibrary::Program().SelectSource(owner);
 }
 
 LRESULT PaneWnd::EvScannedImage(WPARAM dib, LPARAM) {
@@ -128,7 +137,7 @@ void PaneWnd::CmScanToFile() {
         if (!BrowseForFolder(false, GetHandle(), folder, title) || !folder[0])
             return;
     }
-    if (!Scan(QuickScanSetting()))
+    if (!Scan(QuickScanSetting(), nullptr))
         return;
     std::vector<std::string> notMoved;
     MovePagesToFolder(TakeScanPages(), folder, notMoved);

@@ -7,6 +7,7 @@
 #include "KVClient/foundation/StringEdit.h"
 #include "KVClient/foundation/WorkingWindow.h"
 #include "owl/Application.h"
+#include "owl/Window.h"
 
 namespace {
 
@@ -49,7 +50,10 @@ HWND OpenWindowOfThread() {
 }
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
-    return MessageBoxExA(owner ? owner : OpenWindowOfThread(), text, caption, flags, 0);
+    if (!owner)
+        owner = OpenWindowOfThread();
+    const OWL::TFocusReturn focusReturn(owner);
+    return MessageBoxExA(owner, text, caption, flags, 0);
 }
 
 int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags) {

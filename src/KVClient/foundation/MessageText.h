@@ -16,7 +16,7 @@ HWND OpenWindowOfThread();
 
 // The platform's message box in the user's default language; returns the button pressed. A null
 // owner is replaced by the window the box is about, OpenWindowOfThread(); with none the box has no
-// owner.
+// owner. The owner's control that had the keyboard has it again afterwards (OWL::TFocusReturn).
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
 // As ShowMessageBox; when the thread shows no window a null owner is replaced by the working

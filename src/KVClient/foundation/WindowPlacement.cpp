@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "owl/GdiHandles.h"
+#include "owl/Window.h"
 
 namespace {
 
@@ -102,7 +103,10 @@ bool BrowseForFolder(bool rootAtMyComputer, HWND owner, char* path, const char* 
     browse.lpszTitle = title ? title : "Select Folder";
     browse.ulFlags = BIF_RETURNONLYFSDIRS;
     IdList picked;
-    picked.list = SHBrowseForFolderA(&browse);
+    {
+        const OWL::TFocusReturn focusReturn(owner);
+        picked.list = SHBrowseForFolderA(&browse);
+    }
     if (!picked.list)
         return false;
     if (!SHGetPathFromIDListA(picked.list, path))

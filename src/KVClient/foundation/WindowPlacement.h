@@ -26,7 +26,8 @@ bool DrawMaskedBitmap(HDC dc, int x, int y, HBITMAP bitmap, int srcX, int width)
 
 // The shell's folder picker for file-system folders, rooted at the computer's drives when asked,
 // with title (null: "Select Folder"). path (at least MAX_PATH bytes) is emptied first and holds
-// the picked folder. True when the user picked one.
+// the picked folder. True when the user picked one. The owner's control that had the keyboard has
+// it again afterwards (OWL::TFocusReturn).
 bool BrowseForFolder(bool rootAtMyComputer, HWND owner, char* path, const char* title);
 
 // The same picker owned by the edit control's parent; a picked folder becomes the edit's text.

@@ -13,8 +13,8 @@ public:
     void ClearScanStart() override {}
     HWND WorkingWindow() const override { return nullptr; }
     bool ScannerAvailable() override { return false; }
-    void SelectScannerSource() override {}
-    bool Scan(bool) override { return false; }
+    void SelectScannerSource(HWND) override {}
+    bool Scan(bool, HWND) override { return false; }
     std::vector<std::string> TakeScanPages() override { return {}; }
     int PrintUnsupportedAttachments(FaxAttachmentsData&, HWND) override { return 0; }
 

@@ -27,10 +27,11 @@ public:
 
     // Scanning: whether a scanner source is there, choosing it, and one scan (true on success);
     // TakeScanPages then hands out that scan's page files, in order, and only those (files
-    // handed over before or during the scan stay start files).
+    // handed over before or during the scan stay start files). asker is the window that asks (a
+    // page of the composer): the boxes of the choice and of the scan are its window's.
     virtual bool ScannerAvailable() = 0;
-    virtual void SelectScannerSource() = 0;
-    virtual bool Scan(bool quick) = 0;
+    virtual void SelectScannerSource(HWND asker) = 0;
+    virtual bool Scan(bool quick, HWND asker) = 0;
     virtual std::vector<std::string> TakeScanPages() = 0;
 
     // Prints the attachments the server cannot convert; 0 when the fax may go.

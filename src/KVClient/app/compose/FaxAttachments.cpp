@@ -175,7 +175,7 @@ void FaxAttachments::CmRemove() {
 
 void FaxAttachments::CmScan() {
     ComposeApplication& app = ComposeApp();
-    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
+    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No"), GetHandle()))
         return;
     const std::vector<std::string> pages = app.TakeScanPages();
     for (const std::string& page : pages)

@@ -51,13 +51,13 @@ void FaxScanning::CmScanPage() {
         Composer.Editor->SelectPage(kSlotParameters);
 }
 
-void FaxScanning::CmSelectSource() { ComposeApp().SelectScannerSource(); }
+void FaxScanning::CmSelectSource() { ComposeApp().SelectScannerSource(GetHandle()); }
 
 void FaxScanning::CmAcquire() { Acquire(); }
 
 bool FaxScanning::Acquire() {
     ComposeApplication& app = ComposeApp();
-    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No")))
+    if (!app.Scan(SettingsStore::Instance().GetBool("FaxParms", "QuickScan", "No"), GetHandle()))
         return false;
     const std::vector<std::string> pages = app.TakeScanPages();
     // The scan call also succeeds when the source brought nothing (its own dialog cancelled, or no
