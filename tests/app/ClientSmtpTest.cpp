@@ -380,6 +380,27 @@ std::string TakenWhole(const std::string& address) {
     return received;
 }
 
+// A lock's text as another program reads it ("" once it is gone). The running client looks at each
+// lock at every flush with the file to itself, since that is how it knows nobody holds it; an open
+// refused for sharing then says nothing of the text, and is tried again.
+std::string LockText(const std::string& lock) {
+    std::string text;
+    WaitUntil([&] {
+        const ScopedKernelHandle file(CreateFileA(lock.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return GetLastError() != ERROR_SHARING_VIOLATION;
+        char chunk[256];
+        DWORD got = 0;
+        text.clear();
+        while (ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
+            text.append(chunk, got);
+        return true;
+    }, 10000);
+    return text;
+}
+
 // Another program changes only the metadata of a queued fax while it is sent or after its data,
 // before the server's answer: the permission bits, a time, a hard link, an extended attribute
 // (from Linux), the archive attribute or the last-access time (from a Windows program, as a backup
@@ -524,7 +545,7 @@ TEST(SmtpFlush, ADeliveredFaxThatAReaderHeldLeavesTheQueueOnALaterRun) {
         }));
         EXPECT_TRUE(TakenWhole(address) == text + "\r\n");
         EXPECT_TRUE(ReadFileBytes(fax) == text) << "held, it stays";
-        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+        EXPECT_EQ(0u, LockText(lock).rfind("Delivered\r\n", 0)) << LockText(lock);
         // Not sent again while it is held (the scripted server would take it again).
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ("", TakenWhole(address));
@@ -835,7 +856,7 @@ TEST(SmtpFlush, AClientKilledWhileItRemovesAFaxTheServerTookDoesNotSendItAgain) 
             Sleep(afterDelivery);
             client.Kill();
         }
-        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+        EXPECT_EQ(0u, LockText(lock).rfind("Delivered\r\n", 0)) << LockText(lock);
 
         ClientProcess client;
         ASSERT_TRUE(client.Start(world));
@@ -952,7 +973,7 @@ TEST(SmtpFlush, ADeliveredFaxWhoseBytesCannotBeReadToCheckIsNotSentAgain) {
             ASSERT_TRUE(SendCommand(pane, kSendQueued));
             EXPECT_EQ("", TakenWhole(address)) << "sent again";
         }
-        EXPECT_EQ(0u, ReadFileBytes(lock).rfind("Delivered\r\n", 0)) << ReadFileBytes(lock);
+        EXPECT_EQ(0u, LockText(lock).rfind("Delivered\r\n", 0)) << LockText(lock);
         EXPECT_EQ((std::vector<std::string>{"FXG000000001.LCK", "FXG000000001.MSG"}), FileNames(world.queue, "FXG*"));
 
         NoFailingReads();
@@ -1093,7 +1114,7 @@ TEST(SmtpFlush, ADeliveredLockThatCannotBeReadAtTheStartKeepsItsFaxUnsent) {
         ResendNotices(client.Pid());
         NoFailingReads();
         holder.Reset();
-        EXPECT_EQ(DeliveredLockText(text), ReadFileBytes(lock)) << "the lock is kept as it was";
+        EXPECT_EQ(DeliveredLockText(text), LockText(lock)) << "the lock is kept as it was";
 
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ(0u, CopiesAtExim(address)) << "sent once its lock could be read";
