@@ -1027,17 +1027,23 @@ TEST(SmtpFlush, ADeliveredReadOnlyFaxLeavesTheQueue) {
     }
 }
 
-// Waits until the client has carried out its start (the recovery of stale locks included): a
-// command posted once the window's set-up has posted the start's own message is handled after it.
-// The first command may come before (the window is found while it is set up); the second, posted
-// once the first was handled, comes after. QuickScan was "No", and is so again.
-bool WaitForStart(const ClientProcess& client, const ClientWorld& world) {
+// Starts the client and waits until it has carried out its start (the recovery of stale locks
+// included); its working window, or nullptr. A command posted once the window's set-up has posted
+// the start's own message is handled after it. The first command may come before (the window is
+// found while it is set up); the second, posted once the first was handled, comes after.
+// QuickScan was "No", and is so again.
+HWND StartThroughRecovery(ClientProcess& client, const ClientWorld& world) {
+    if (!client.Start(world))
+        return nullptr;
+    HWND pane = client.WaitForPane();
+    if (!pane)
+        return nullptr;
     for (const char* now : {"Yes", "No"}) {
         client.Command(kToggleQuickScan);
         if (!WaitUntil([&] { return world.Get("FaxParms", "QuickScan") == now; }))
-            return false;
+            return nullptr;
     }
-    return true;
+    return pane;
 }
 
 // Answers Resend on each notice of the process; how many there were.
@@ -1059,6 +1065,16 @@ std::string DeliveredLockText(const std::string& fax) {
     std::snprintf(text, sizeof text, "Delivered\r\nSize=%llu\r\nDigest=%016llx\r\n",
                   static_cast<unsigned long long>(fax.size()), static_cast<unsigned long long>(digest.Value()));
     return text;
+}
+
+// One more flush once nothing stands in the fax's way any more: copies of it reach exim (none when
+// it was delivered already), it leaves the queue with its lock, and nothing is told.
+void ExpectMendedFlush(HWND pane, const ClientProcess& client, const ClientWorld& world, const std::string& address,
+                       size_t copies, const char* copiesWhy) {
+    ASSERT_TRUE(SendCommand(pane, kSendQueued));
+    EXPECT_EQ(copies, CopiesAtExim(address)) << copiesWhy;
+    EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
+    EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
 }
 
 // Puts the world's queue on the failing file system, below the folder given.
@@ -1100,10 +1116,8 @@ TEST(SmtpFlush, ADeliveredLockThatCannotBeReadAtTheStartKeepsItsFaxUnsent) {
         }
 
         ClientProcess client;
-        ASSERT_TRUE(client.Start(world));
-        HWND pane = client.WaitForPane();
+        HWND pane = StartThroughRecovery(client, world);
         ASSERT_NE(nullptr, pane);
-        ASSERT_TRUE(WaitForStart(client, world));
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         EXPECT_EQ(0u, CopiesAtExim(address)) << "sent while its lock could not be read";
         const auto notices = DialogsOf(client.Pid());
@@ -1116,10 +1130,7 @@ TEST(SmtpFlush, ADeliveredLockThatCannotBeReadAtTheStartKeepsItsFaxUnsent) {
         holder.Reset();
         EXPECT_EQ(DeliveredLockText(text), LockText(lock)) << "the lock is kept as it was";
 
-        ASSERT_TRUE(SendCommand(pane, kSendQueued));
-        EXPECT_EQ(0u, CopiesAtExim(address)) << "sent once its lock could be read";
-        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
-        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
+        ExpectMendedFlush(pane, client, world, address, 0, "sent once its lock could be read");
         client.Stop();
     }
 }
@@ -1163,15 +1174,10 @@ TEST(SmtpFlush, AStaleLockTheStartCouldNotRemoveIsRecoveredByTheNextFlush) {
         }
 
         ClientProcess client;
-        ASSERT_TRUE(client.Start(world));
-        HWND pane = client.WaitForPane();
+        HWND pane = StartThroughRecovery(client, world);
         ASSERT_NE(nullptr, pane);
-        ASSERT_TRUE(WaitForStart(client, world));
         reader.Reset();
-        ASSERT_TRUE(SendCommand(pane, kSendQueued));
-        EXPECT_EQ(1u, CopiesAtExim(address)) << "the fax goes once";
-        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
-        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
+        ExpectMendedFlush(pane, client, world, address, 1, "the fax goes once");
         client.Stop();
     }
 }
@@ -1218,10 +1224,8 @@ TEST(SmtpFlush, ALockThatCannotBeClearedIsToldOnceAndItsFaxGoesWhenMended) {
         }
 
         ClientProcess client;
-        ASSERT_TRUE(client.Start(world));
-        HWND pane = client.WaitForPane();
+        HWND pane = StartThroughRecovery(client, world);
         ASSERT_NE(nullptr, pane);
-        ASSERT_TRUE(WaitForStart(client, world));
         ASSERT_TRUE(SendCommand(pane, kSendQueued));
         const auto notices = DialogsOf(client.Pid());
         EXPECT_EQ(1u, notices.size()) << "told";
@@ -1240,10 +1244,7 @@ TEST(SmtpFlush, ALockThatCannotBeClearedIsToldOnceAndItsFaxGoesWhenMended) {
         if (c.fault == Fault::Folder) {
             ASSERT_TRUE(RemoveDirectoryA(lock.c_str()));
         }
-        ASSERT_TRUE(SendCommand(pane, kSendQueued));
-        EXPECT_EQ(1u, CopiesAtExim(address)) << "the fax goes once mended";
-        EXPECT_EQ(std::vector<std::string>{}, FileNames(world.queue, "FXG*")) << "gone with its lock";
-        EXPECT_EQ(0u, ResendNotices(client.Pid())) << "no notice";
+        ExpectMendedFlush(pane, client, world, address, 1, "the fax goes once mended");
         client.Stop();
     }
 }
