@@ -56,9 +56,10 @@ public:
     }
     bool Scan(bool quick, HWND asker) override {
         const bool scanned = MainPane && MainPane->Scan(quick, asker);
-        // The scan's windows are the working window's: when the last of them closes, the
-        // composer that asked for the scan need not be in front again (after the scanner's error
-        // box the desktop was), and what the user types next would reach no window of ours.
+        // The source's own window and the scanner's error box are the working window's: when the
+        // last of them closes, the composer that asked for the scan need not be in front again
+        // (after the error box the desktop was), and what the user types next would reach no
+        // window of ours.
         BringToFront(FaxSheet);
         return scanned;
     }

@@ -1,8 +1,5 @@
 #include "KVClient/app/QueueFiles.h"
 
-#include <cstring>
-#include <map>
-
 #include "KVClient/foundation/FileFunctions.h"
 #include "KVClient/foundation/NumberedFile.h"
 #include "KVClient/foundation/ScopedHandle.h"
